@@ -1,0 +1,30 @@
+# Each layer sees only itself and the layers below it: includes are written as
+# "runtime/..." and "module/...", and each target puts only its own root (and, through
+# its links, the roots below) on the include path, so an include against the layering
+# fails to build.
+set(ARHUNT_LAYER_INCLUDES ${CMAKE_BINARY_DIR}/layer-includes)
+foreach(layer runtime module desktop)
+  file(MAKE_DIRECTORY ${ARHUNT_LAYER_INCLUDES}/${layer})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${layer} ${ARHUNT_LAYER_INCLUDES}/${layer}/${layer} SYMBOLIC)
+endforeach()
+
+set(ARHUNT_WARNINGS -Wall -Wextra -Wpedantic)
+
+# Component types and window classes register themselves from static initialisers, so
+# the layer archives are linked whole: nothing the registry needs may be dropped.
+function(arhunt_link target visibility)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} ${visibility} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# A GoogleTest program whose cases are registered with CTest as "<name>.<Suite>.<Case>".
+function(arhunt_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LAYERS;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${ARHUNT_WARNINGS})
+  arhunt_link(${name} PRIVATE ${T_LAYERS})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ARHUNT_CONTENT=${CMAKE_SOURCE_DIR}/content")
+endfunction()
