@@ -37,6 +37,7 @@ public:
     Transform& transform() const;
     const std::string& name() const;
 
+    // Defined in scene_object.h.
     template <class T>
     T* GetComponent() const;
 

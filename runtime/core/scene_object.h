@@ -117,4 +117,10 @@ private:
     bool building = false;  // being built from data: hooks wait until the whole tree exists
 };
 
+template <class T>
+T* Component::GetComponent() const
+{
+    return owner->GetComponent<T>();
+}
+
 }  // namespace rt
