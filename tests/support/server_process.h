@@ -15,12 +15,12 @@
 namespace testing_support {
 
 struct ServerSettings {
-    std::filesystem::path events;
+    std::filesystem::path events{};
     // The server's certificate and key; plain HTTP without them.
-    std::optional<std::filesystem::path> tlsCertificate;
-    std::optional<std::filesystem::path> tlsKey;
+    std::optional<std::filesystem::path> tlsCertificate{};
+    std::optional<std::filesystem::path> tlsKey{};
     // The fault rules (the array of docs/server-faults.md), written to a file for the server.
-    std::optional<nlohmann::json> faults;
+    std::optional<nlohmann::json> faults{};
 };
 
 class ServerProcess {
