@@ -7,22 +7,30 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <sys/socket.h>
 
 namespace arhunt::server {
 namespace {
 
+using namespace std::string_literals;
+
 // Enough workers that stalled and dripping answers do not hold up the other requests.
 constexpr size_t kWorkers = 32;
 
-// What a broken proxy might send instead of JSON.
-const std::string kGarbage("<html><body>502 Bad Gateway</body></html>\xff\xfe\x00\x01", 46);
+// Clients reuse their connections; the library's default closes one after five requests.
+constexpr size_t kRequestsPerConnection = 10000;
 
-void Send(const Answer& answer, httplib::Response& response)
+// What a broken proxy might send instead of JSON: markup and bytes that are not UTF-8.
+const std::string kGarbage = "<html><body>502 Bad Gateway</body></html>\xff\xfe\x00\x01"s;
+
+// Moved rather than copied: bundles of several megabytes pass through here.
+void Send(Answer&& answer, httplib::Response& response)
 {
     response.status = answer.status;
-    response.set_content(answer.body, answer.contentType);
+    response.set_header("Content-Type", answer.contentType);
+    response.body = std::move(answer.body);
 }
 
 std::chrono::milliseconds Milliseconds(double seconds)
@@ -48,6 +56,7 @@ EventServer::EventServer(const ServerOptions& options) : events(options.events),
 
     http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http->set_tcp_nodelay(true);
+    http->set_keep_alive_max_count(kRequestsPerConnection);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
     http->Get(".*", handler);
     http->Post(".*", handler);
@@ -107,7 +116,7 @@ void EventServer::Handle(const httplib::Request& request, httplib::Response& res
     if (fault && fault->kind == FaultKind::Stall) stopping.WaitFor(Milliseconds(fault->seconds));
     if (fault && fault->kind == FaultKind::Truncate) return Truncate(answer, *fault, response);
     if (fault && fault->kind == FaultKind::Drip) return Drip(answer, *fault, response);
-    Send(answer, response);
+    Send(std::move(answer), response);
 }
 
 void EventServer::Truncate(const Answer& answer, const Fault& fault, httplib::Response& response) const

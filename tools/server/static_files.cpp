@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -70,9 +69,12 @@ Answer StaticFiles::Serve(const std::string& relative) const
         std::cerr << "arhunt-server: refused file outside the files folder \"" << relative << "\"\n";
         return TextAnswer(403, "forbidden path\n");
     }
+    const auto size = std::filesystem::file_size(file, error);
     std::ifstream in(file, std::ios::binary);
-    if (!in) return TextAnswer(500, "cannot read file\n");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes(error ? 0 : size, '\0');
+    if (error || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return TextAnswer(500, "cannot read file\n");
+    }
     return Answer{200, ContentType(file), std::move(bytes)};
 }
 
