@@ -27,7 +27,7 @@ struct RouteCase {
     const char* name;
     const char* method;
     std::string target;
-    bool withToken;
+    const char* authorization;  // none: no such header
     int status;
     // A JSON pointer into the answer and the value expected there ("{{server}}" stands for
     // the server's base URL); no pointer checks the status alone.
@@ -39,28 +39,29 @@ TEST_F(EventRoutesTest, EachRouteAnswersFromTheDirectory)
 {
     const std::string arrange = "/api/shop/user/event/v3/queryEventArrangeInfo?ssoUserId=u1&eventId=7&deviceId=d1&arVersion=102";
     const std::vector<RouteCase> cases = {
-        {"play log", "GET", PlayLogTarget(), false, 200, "/result/countTimes", 3},
-        {"trigger images", "GET", "/api/shop/user/event/arConfig?ssoUserId=u1&deviceId=d1&eventId=7", false, 200,
+        {"play log", "GET", PlayLogTarget(), nullptr, 200, "/result/countTimes", 3},
+        {"trigger images", "GET", "/api/shop/user/event/arConfig?ssoUserId=u1&deviceId=d1&eventId=7", nullptr, 200,
          "/result/arEventTriggerImageList/0/triggerUrl", "{{server}}/files/images/poster.jpg"},
-        {"arrangement", "POST", arrange, true, 200, "/result/0/patternSign", "A1"},
-        {"arrangement without token", "POST", arrange, false, 401, "/code", 401},
-        {"configuration", "GET", "/ar/config/zxr/EventConfig_7.json", false, 200, "/result/arViewWindow/topTitle",
+        {"arrangement", "POST", arrange, "token abc", 200, "/result/0/patternSign", "A1"},
+        {"arrangement without token", "POST", arrange, nullptr, 401, "/code", 401},
+        {"arrangement with a bare token", "POST", arrange, "abc", 401, "/code", 401},
+        {"configuration", "GET", "/ar/config/zxr/EventConfig_7.json", nullptr, 200, "/result/arViewWindow/topTitle",
          "尋寶"},
-        {"barrage", "POST", "/vrygw/api/dispatch/barrage/aikan/list", false, 200, "/success", true},
-        {"tracking", "GET", "/apis/track/track2/v2?ap=kq_app&v=ver_20220916&te=ar&tec=7&tea=click_open", false, 200,
+        {"barrage", "POST", "/vrygw/api/dispatch/barrage/aikan/list", nullptr, 200, "/success", true},
+        {"tracking", "GET", "/apis/track/track2/v2?ap=kq_app&v=ver_20220916&te=ar&tec=7&tea=click_open", nullptr, 200,
          nullptr, nullptr},
         {"unknown event", "GET", "/api/shop/user/event/v2/queryEventLogInfo?ssoUserId=u1&deviceId=d1&eventId=8",
-         false, 404, "/code", 404},
-        {"event id that is a path", "GET", "/ar/config/zxr/EventConfig_..%2F7.json", false, 404, nullptr, nullptr},
-        {"missing query key", "GET", "/api/shop/user/event/v2/queryEventLogInfo?ssoUserId=u1&eventId=7", false, 400,
+         nullptr, 404, "/code", 404},
+        {"event id that is a path", "GET", "/ar/config/zxr/EventConfig_..%2F7.json", nullptr, 404, nullptr, nullptr},
+        {"missing query key", "GET", "/api/shop/user/event/v2/queryEventLogInfo?ssoUserId=u1&eventId=7", nullptr, 400,
          "/code", 400},
-        {"wrong method", "POST", PlayLogTarget(), false, 405, nullptr, nullptr},
-        {"unknown path", "GET", "/api/shop/user/event/v9/nothing", false, 404, nullptr, nullptr},
+        {"wrong method", "POST", PlayLogTarget(), nullptr, 405, nullptr, nullptr},
+        {"unknown path", "GET", "/api/shop/user/event/v9/nothing", nullptr, 404, nullptr, nullptr},
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.name);
         httplib::Headers headers;
-        if (c.withToken) headers.emplace("Authorization", "token abc");
+        if (c.authorization) headers.emplace("Authorization", c.authorization);
         const httplib::Result result = std::string(c.method) == "GET" ? client.Get(c.target, headers)
                                                                       : client.Post(c.target, headers, "POST", "application/json;");
         ASSERT_TRUE(result) << httplib::to_string(result.error());
