@@ -66,12 +66,13 @@ EventServer::EventServer(const ServerOptions& options) : events(options.events),
     http->Options(".*", handler);
 }
 
-int EventServer::Bind(int port)
+int EventServer::Bind(int wanted)
 {
     const char* host = "127.0.0.1";
-    const int bound = port == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, port) ? port : -1);
-    if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    const int bound = wanted == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, wanted) ? wanted : -1);
+    if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
     routes.emplace(events, std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(bound));
+    port = bound;
     return bound;
 }
 
@@ -84,6 +85,7 @@ void EventServer::Stop()
 {
     stopping.Raise();
     http->stop();
+    if (const int bound = port.load(); bound > 0) ShutDownConnections(bound);
 }
 
 void EventServer::Handle(const httplib::Request& request, httplib::Response& response)
