@@ -16,6 +16,8 @@ namespace testing_support {
 
 struct ServerSettings {
     std::filesystem::path events{};
+    // 0: any free port; a fixed one lets a test start the server again where clients expect it.
+    int port = 0;
     // The server's certificate and key; plain HTTP without them.
     std::optional<std::filesystem::path> tlsCertificate{};
     std::optional<std::filesystem::path> tlsKey{};

@@ -145,4 +145,18 @@ TEST_F(EventRoutesTest, KeepAliveServesManyRequestsOnOneConnection)
     EXPECT_EQ(ports.size(), 1u);
 }
 
+TEST_F(EventRoutesTest, StartsAgainOnThePortOfAStoppedServer)
+{
+    ASSERT_EQ(client.Get(PlayLogTarget())->status, 200);
+    const int port = server.Port();
+    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_FALSE(client.Get(PlayLogTarget()));
+
+    ServerProcess again({.events = events.Root(), .port = port});
+    EXPECT_EQ(again.Port(), port);
+    const httplib::Result result = client.Get(PlayLogTarget());
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, 200);
+}
+
 }  // namespace
