@@ -116,7 +116,8 @@ TEST_F(FaultsTest, EachFaultKindBreaksTheAnswerAsDescribed)
         EXPECT_EQ(log[0]["fault"], rule["fault"]);
         EXPECT_EQ(log[0]["status"], c.loggedStatus);
         // The fault hit one request; the next one is left alone.
-        EXPECT_EQ(Fetch(client, "/files/images/poster.jpg").status, 200);
+        const Seen next = Fetch(client, "/files/images/poster.jpg");
+        EXPECT_EQ(next.status, 200) << httplib::to_string(next.error) << " after " << next.took.count() << " ms";
     }
 }
 
