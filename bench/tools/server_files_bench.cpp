@@ -62,5 +62,3 @@ BENCHMARK(BM_BundleOverHttp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BundleOverHttps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
