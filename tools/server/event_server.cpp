@@ -25,6 +25,11 @@ constexpr size_t kRequestsPerConnection = 10000;
 // What a broken proxy might send instead of JSON: markup and bytes that are not UTF-8.
 const std::string kGarbage = "<html><body>502 Bad Gateway</body></html>\xff\xfe\x00\x01"s;
 
+// Set while a request passes through Handle, which logs it; the library answers some requests
+// (a malformed request line, headers that are too long) without calling a handler, and those
+// are logged when their answer goes out. The library logs on the thread that handled the request.
+thread_local bool handledHere = false;
+
 // Moved rather than copied: bundles of several megabytes pass through here.
 void Send(Answer&& answer, httplib::Response& response)
 {
@@ -58,6 +63,10 @@ EventServer::EventServer(const ServerOptions& options) : events(options.events),
     http->set_tcp_nodelay(true);
     http->set_keep_alive_max_count(kRequestsPerConnection);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
+    http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        if (log && !handledHere) log->Write(request, response.status, "");
+        handledHere = false;
+    });
     http->Get(".*", handler);
     http->Post(".*", handler);
     http->Put(".*", handler);
@@ -90,6 +99,7 @@ void EventServer::Stop()
 
 void EventServer::Handle(const httplib::Request& request, httplib::Response& response)
 {
+    handledHere = true;
     const std::optional<Fault> fault = faults ? faults->Next(request.path) : std::nullopt;
     Answer answer = routes->Handle(request);
     std::optional<int> socket;

@@ -58,4 +58,17 @@ TEST_F(RequestLogTest, AuthorizationIsNamedButNeverWritten)
     EXPECT_EQ(server.Output().find("s3cr3t"), std::string::npos);
 }
 
+TEST_F(RequestLogTest, RequestRefusedBeforeRoutingIsLoggedToo)
+{
+    const httplib::Result result = client.Get("/ar/config/zxr/EventConfig_7.json", {{"X-Long", std::string(20000, 'y')}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400);
+    ASSERT_EQ(client.Get("/ar/config/zxr/EventConfig_7.json")->status, 200);
+
+    const std::vector<json> log = server.RequestLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["status"], 400);
+    EXPECT_EQ(log[1]["status"], 200);
+}
+
 }  // namespace
