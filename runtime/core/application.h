@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "runtime/core/resources.h"
@@ -80,6 +81,19 @@ public:
     int AddSystem(FramePhase phase, std::function<void()> step);
     void RemoveSystem(int id);
 
+    // A service of this application (the physics world, the event system, the tweens), made
+    // with the application on first use and kept until its scenes are gone.
+    template <class T>
+    T& Service()
+    {
+        for (const auto& entry : services)
+            if (entry.type == typeid(T)) return *static_cast<T*>(entry.instance.get());
+        auto made = std::make_shared<T>(*this);
+        T& service = *made;
+        services.push_back({typeid(T), std::move(made)});
+        return service;
+    }
+
     Clock& clock() { return timeState; }
     ScreenState& screen() { return screenState; }
     Resources& resources() { return resourceStore; }
@@ -94,6 +108,10 @@ private:
         int id;
         FramePhase phase;
         std::function<void()> step;
+    };
+    struct ServiceEntry {
+        std::type_index type;
+        std::shared_ptr<void> instance;
     };
     struct HostMessage {
         std::string object, method, argument;
@@ -127,6 +145,7 @@ private:
 
     std::vector<System> systems;
     int nextSystemId = 1;
+    std::vector<ServiceEntry> services;
 
     std::mutex hostMessageLock;
     std::vector<HostMessage> hostMessages;
