@@ -1,0 +1,176 @@
+#include "runtime/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "runtime/core/application.h"
+#include "runtime/core/notify.h"
+#include "runtime/physics/contact_handlers.h"
+
+namespace rt {
+namespace {
+
+enum class Phase { Enter, Stay, Exit };
+
+template <class C>
+bool Touchable(const C& collider)
+{
+    return !collider.IsDestroyed() && collider.IsActiveAndEnabled();
+}
+
+// Sends one contact's notification to both sides, each told of the other.
+void Notify(const PhysicsWorld::Contact<Collider>& contact, Phase phase)
+{
+    for (auto [self, other] : {std::pair{contact.a, contact.b}, std::pair{contact.b, contact.a}}) {
+        Collider* receiver = self.Get();
+        Collider* partner = other.Get();
+        if (!receiver || !partner) continue;
+        const SceneObject& object = receiver->sceneObject();
+        if (contact.trigger) {
+            NotifyComponents<ITriggerHandler>(object, "OnTrigger", [&](ITriggerHandler& h) {
+                if (phase == Phase::Enter) h.OnTriggerEnter(*partner);
+                if (phase == Phase::Stay) h.OnTriggerStay(*partner);
+                if (phase == Phase::Exit) h.OnTriggerExit(*partner);
+            });
+        } else {
+            const Collision collision{partner, &partner->sceneObject()};
+            NotifyComponents<ICollisionHandler>(object, "OnCollision", [&](ICollisionHandler& h) {
+                if (phase == Phase::Enter) h.OnCollisionEnter(collision);
+                if (phase == Phase::Stay) h.OnCollisionStay(collision);
+                if (phase == Phase::Exit) h.OnCollisionExit(collision);
+            });
+        }
+    }
+}
+
+void Notify(const PhysicsWorld::Contact<Collider2D>& contact, Phase phase)
+{
+    for (auto [self, other] : {std::pair{contact.a, contact.b}, std::pair{contact.b, contact.a}}) {
+        Collider2D* receiver = self.Get();
+        Collider2D* partner = other.Get();
+        if (!receiver || !partner) continue;
+        const SceneObject& object = receiver->sceneObject();
+        if (contact.trigger) {
+            NotifyComponents<ITrigger2DHandler>(object, "OnTrigger2D", [&](ITrigger2DHandler& h) {
+                if (phase == Phase::Enter) h.OnTriggerEnter2D(*partner);
+                if (phase == Phase::Stay) h.OnTriggerStay2D(*partner);
+                if (phase == Phase::Exit) h.OnTriggerExit2D(*partner);
+            });
+        } else {
+            const Collision2D collision{partner, &partner->sceneObject()};
+            NotifyComponents<ICollision2DHandler>(object, "OnCollision2D", [&](ICollision2DHandler& h) {
+                if (phase == Phase::Enter) h.OnCollisionEnter2D(collision);
+                if (phase == Phase::Stay) h.OnCollisionStay2D(collision);
+                if (phase == Phase::Exit) h.OnCollisionExit2D(collision);
+            });
+        }
+    }
+}
+
+template <class C>
+void StepContacts(const std::vector<C*>& colliders, std::map<PhysicsWorld::PairKey, PhysicsWorld::Contact<C>>& live)
+{
+    using Contact = PhysicsWorld::Contact<C>;
+    std::vector<std::pair<PhysicsWorld::PairKey, Contact>> touching;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        C* a = colliders[i];
+        if (!Touchable(*a)) continue;
+        for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+            C* b = colliders[j];
+            if (!Touchable(*b) || &a->sceneObject() == &b->sceneObject() || !Overlaps(*a, *b)) continue;
+            const PhysicsWorld::PairKey key = std::minmax(a->serial(), b->serial());
+            touching.push_back({key, Contact{a, b, a->isTrigger || b->isTrigger}});
+        }
+    }
+    std::map<PhysicsWorld::PairKey, Contact> next(touching.begin(), touching.end());
+    std::vector<std::pair<Contact, Phase>> notes;
+    for (const auto& [key, contact] : live) {
+        auto found = next.find(key);
+        if (found == next.end() || found->second.trigger != contact.trigger) notes.push_back({contact, Phase::Exit});
+    }
+    for (const auto& [key, contact] : touching) {
+        auto was = live.find(key);
+        const bool known = was != live.end() && was->second.trigger == contact.trigger;
+        notes.push_back({contact, known ? Phase::Stay : Phase::Enter});
+    }
+    live = std::move(next);
+    // Handlers may add, move or remove colliders; they see the next step.
+    for (const auto& [contact, phase] : notes) Notify(contact, phase);
+}
+
+template <class C>
+void Erase(std::vector<C*>& list, C& item)
+{
+    std::erase(list, &item);
+}
+
+template <class C>
+void Insert(std::vector<C*>& list, C& item)
+{
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Application& app)
+    : app(app), systemId(app.AddSystem(FramePhase::FixedStep, [this] { Step(); }))
+{
+}
+
+PhysicsWorld::~PhysicsWorld() { app.RemoveSystem(systemId); }
+
+PhysicsWorld& PhysicsWorld::Current() { return Application::Current().Service<PhysicsWorld>(); }
+
+void PhysicsWorld::Add(Collider& collider) { Insert(colliders, collider); }
+void PhysicsWorld::Remove(Collider& collider) { Erase(colliders, collider); }
+void PhysicsWorld::Add(Collider2D& collider) { Insert(colliders2D, collider); }
+void PhysicsWorld::Remove(Collider2D& collider) { Erase(colliders2D, collider); }
+
+void PhysicsWorld::Step()
+{
+    StepContacts(colliders, contacts);
+    StepContacts(colliders2D, contacts2D);
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers) const
+{
+    bool found = false;
+    for (Collider* collider : colliders) {
+        if (!Touchable(*collider) || (collider->isTrigger && !hitTriggers)) continue;
+        RaycastHit candidate;
+        if (collider->Raycast(ray, found ? hit.distance : maxDistance, candidate) &&
+            (!found || candidate.distance < hit.distance)) {
+            candidate.collider = collider;
+            hit = candidate;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool PhysicsWorld::GetRayIntersection(const Ray& ray, RaycastHit2D& hit, float maxDistance) const
+{
+    bool found = false;
+    for (Collider2D* collider : colliders2D) {
+        if (!Touchable(*collider)) continue;
+        RaycastHit2D candidate;
+        if (collider->GetRayIntersection(ray, found ? hit.distance : maxDistance, candidate) &&
+            (!found || candidate.distance < hit.distance)) {
+            candidate.collider = collider;
+            hit = candidate;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers)
+{
+    return PhysicsWorld::Current().Raycast(ray, hit, maxDistance, hitTriggers);
+}
+
+bool Physics2D::GetRayIntersection(const Ray& ray, RaycastHit2D& hit, float maxDistance)
+{
+    return PhysicsWorld::Current().GetRayIntersection(ray, hit, maxDistance);
+}
+
+}  // namespace rt
