@@ -37,7 +37,7 @@ void Image::SetFillAmount(float amount) { fill = std::clamp(amount, 0.0f, 1.0f);
 void Image::LoadProperties(const nlohmann::json& properties)
 {
     Graphic::LoadProperties(properties);
-    if (auto it = properties.find("type"); it != properties.end()) type = ReadType(it->get<std::string>());
+    if (auto it = properties.find("imageType"); it != properties.end()) type = ReadType(it->get<std::string>());
     if (auto it = properties.find("fillMethod"); it != properties.end())
         fillMethod = ReadFillMethod(it->get<std::string>());
     SetFillAmount(properties.value("fillAmount", fill));
