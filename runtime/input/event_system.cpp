@@ -128,7 +128,8 @@ void EventSystem::OnRelease(Pointer& pointer)
 {
     PointerEventData& data = pointer.data;
     if (!pointer.held) return;
-    OnMove(pointer);
+    // A release away from the last position moves the pointer there first.
+    if (data.delta != glm::vec2(0.0f)) OnMove(pointer);
     pointer.held = false;
     Send<IPointerUpHandler>(pointer.pressTarget, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     SceneObject* releaseClick = HandlerOf<IPointerClickHandler>(data.pointerCurrentRaycast.object.Get());
