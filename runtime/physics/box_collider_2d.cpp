@@ -17,7 +17,7 @@ Collider2DShape BoxCollider2D::WorldShape() const
 
 bool BoxCollider2D::OverlapPoint(glm::vec2 point) const
 {
-    return Overlaps(std::get<WorldBox2D>(WorldShape()), WorldCircle{point, 0.0f});
+    return Contains(std::get<WorldBox2D>(WorldShape()), point);
 }
 
 void BoxCollider2D::LoadProperties(const nlohmann::json& properties)

@@ -21,7 +21,7 @@ Collider2DShape CircleCollider2D::WorldShape() const
 
 bool CircleCollider2D::OverlapPoint(glm::vec2 point) const
 {
-    return Overlaps(std::get<WorldCircle>(WorldShape()), WorldCircle{point, 0.0f});
+    return Contains(std::get<WorldCircle>(WorldShape()), point);
 }
 
 void CircleCollider2D::LoadProperties(const nlohmann::json& properties)

@@ -122,4 +122,16 @@ bool Overlaps(const WorldCircle& a, const WorldCircle& b)
     return glm::dot(a.center - b.center, a.center - b.center) <= reach * reach;
 }
 
+bool Contains(const WorldBox2D& box, glm::vec2 point)
+{
+    const glm::vec2 d = point - box.center;
+    return std::abs(glm::dot(d, box.axes[0])) <= box.halfExtents.x + kEpsilon &&
+           std::abs(glm::dot(d, box.axes[1])) <= box.halfExtents.y + kEpsilon;
+}
+
+bool Contains(const WorldCircle& circle, glm::vec2 point)
+{
+    return glm::dot(point - circle.center, point - circle.center) <= circle.radius * circle.radius;
+}
+
 }  // namespace rt

@@ -45,4 +45,8 @@ bool Overlaps(const WorldCircle& a, const WorldBox2D& b);
 bool Overlaps(const WorldBox2D& a, const WorldCircle& b);
 bool Overlaps(const WorldCircle& a, const WorldCircle& b);
 
+// Whether a point lies in the shape (its edge included).
+bool Contains(const WorldBox2D& box, glm::vec2 point);
+bool Contains(const WorldCircle& circle, glm::vec2 point);
+
 }  // namespace rt
