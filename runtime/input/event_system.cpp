@@ -1,6 +1,9 @@
 #include "runtime/input/event_system.h"
 
+#include <exception>
+
 #include "runtime/core/application.h"
+#include "runtime/core/exceptions.h"
 #include "runtime/core/notify.h"
 #include "runtime/input/input.h"
 #include "runtime/input/pointer_handlers.h"
@@ -106,7 +109,11 @@ void EventSystem::OnPress(Pointer& pointer)
     pointer.dragTarget = HandlerOf<IDragHandler>(hit);
     if (!pointer.dragTarget) pointer.dragTarget = HandlerOf<IBeginDragHandler>(hit);
     if (!pointer.pressTarget) pointer.pressTarget = pointer.clickTarget;
-    pressed.Invoke(data);
+    try {
+        pressed.Invoke(data);
+    } catch (...) {
+        LogException("press observer", std::current_exception());
+    }
     Send<IPointerDownHandler>(pointer.pressTarget, "OnPointerDown",
                               [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 }

@@ -26,9 +26,4 @@ void Collider::LoadProperties(const nlohmann::json& properties)
     isTrigger = properties.value("isTrigger", isTrigger);
 }
 
-bool Overlaps(const Collider& a, const Collider& b)
-{
-    return std::visit([](const auto& x, const auto& y) { return Overlaps(x, y); }, a.WorldShape(), b.WorldShape());
-}
-
 }  // namespace rt

@@ -48,8 +48,6 @@ private:
     std::uint64_t serialNumber;
 };
 
-bool Overlaps(const Collider& a, const Collider& b);
-
 // The serial number of a new 3D or 2D collider.
 std::uint64_t NextColliderSerial();
 

@@ -37,9 +37,4 @@ void Collider2D::LoadProperties(const nlohmann::json& properties)
     isTrigger = properties.value("isTrigger", isTrigger);
 }
 
-bool Overlaps(const Collider2D& a, const Collider2D& b)
-{
-    return std::visit([](const auto& x, const auto& y) { return Overlaps(x, y); }, a.WorldShape(), b.WorldShape());
-}
-
 }  // namespace rt

@@ -48,6 +48,4 @@ private:
     std::uint64_t serialNumber;
 };
 
-bool Overlaps(const Collider2D& a, const Collider2D& b);
-
 }  // namespace rt

@@ -1,9 +1,11 @@
 // Overlap notifications of the physics step, received by the components that implement these
 // interfaces on the objects of both colliders. A pair of colliders touches when their shapes
-// overlap; it is a trigger contact when either is a trigger, a collision otherwise. Each step
+// overlap and at least one of them belongs to a body (Rigidbody, Rigidbody2D); it is a trigger
+// contact when either is a trigger, a collision otherwise. Each step
 // sends Exit for the pairs that stopped touching (also when one was disabled or deactivated),
 // then Enter for new pairs and Stay for the others. A pair whose collider was destroyed ends
-// silently, as there is no other side left to name. Colliders of one object do not touch.
+// silently, as there is no other side left to name. Colliders of one object or one body do not
+// touch.
 #pragma once
 
 #include "runtime/core/ref.h"

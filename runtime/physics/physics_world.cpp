@@ -1,10 +1,14 @@
 #include "runtime/physics/physics_world.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "runtime/core/application.h"
 #include "runtime/core/notify.h"
 #include "runtime/physics/contact_handlers.h"
+#include "runtime/physics/rigidbody.h"
 
 namespace rt {
 namespace {
@@ -66,19 +70,47 @@ void Notify(const PhysicsWorld::Contact<Collider2D>& contact, Phase phase)
     }
 }
 
+// A collider's shape for one step, computed once however many pairs it is tested in.
+template <class C>
+struct Placed {
+    C* collider;
+    decltype(std::declval<const C&>().WorldShape()) shape;
+    decltype(std::visit([](const auto& x) { return Enclosing(x); }, shape)) bound;
+    const Component* body;
+};
+
+template <class C>
+using BodyOf = std::conditional_t<std::is_same_v<C, Collider>, Rigidbody, Rigidbody2D>;
+
 template <class C>
 void StepContacts(const std::vector<C*>& colliders, std::map<PhysicsWorld::PairKey, PhysicsWorld::Contact<C>>& live)
 {
     using Contact = PhysicsWorld::Contact<C>;
+    std::vector<Placed<C>> placed;
+    placed.reserve(colliders.size());
+    for (C* collider : colliders) {
+        if (!Touchable(*collider)) continue;
+        auto shape = collider->WorldShape();
+        auto bound = std::visit([](const auto& x) { return Enclosing(x); }, shape);
+        placed.push_back({collider, shape, bound, AttachedBody<BodyOf<C>>(collider->sceneObject())});
+    }
+    // Bodies first: every pair worth testing then has its body as the first of the two.
+    std::stable_partition(placed.begin(), placed.end(), [](const Placed<C>& p) { return p.body != nullptr; });
     std::vector<std::pair<PhysicsWorld::PairKey, Contact>> touching;
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        C* a = colliders[i];
-        if (!Touchable(*a)) continue;
-        for (std::size_t j = i + 1; j < colliders.size(); ++j) {
-            C* b = colliders[j];
-            if (!Touchable(*b) || &a->sceneObject() == &b->sceneObject() || !Overlaps(*a, *b)) continue;
-            const PhysicsWorld::PairKey key = std::minmax(a->serial(), b->serial());
-            touching.push_back({key, Contact{a, b, a->isTrigger || b->isTrigger}});
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed<C>& a = placed[i];
+        if (!a.body) break;
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed<C>& b = placed[j];
+            if (&a.collider->sceneObject() == &b.collider->sceneObject() || a.body == b.body) continue;
+            if (!Overlaps(a.bound, b.bound)) continue;
+            if (!std::visit([](const auto& x, const auto& y) { return Overlaps(x, y); }, a.shape, b.shape)) continue;
+            // The older collider is the pair's first side and hears of the contact first.
+            C* first = a.collider;
+            C* second = b.collider;
+            if (second->serial() < first->serial()) std::swap(first, second);
+            touching.push_back({{first->serial(), second->serial()},
+                                Contact{first, second, first->isTrigger || second->isTrigger}});
         }
     }
     std::map<PhysicsWorld::PairKey, Contact> next(touching.begin(), touching.end());

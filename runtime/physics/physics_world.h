@@ -1,6 +1,7 @@
 // The physics world of an application: the active, enabled colliders, ray casts against them,
-// and the contact notifications sent at each physics step (FramePhase::FixedStep). The pairs
-// are tested all against all, which suits scenes of a few hundred colliders.
+// and the contact notifications sent at each physics step (FramePhase::FixedStep). Each
+// collider of a body is tested against every other collider, which suits scenes of a few
+// hundred colliders and a few bodies.
 #pragma once
 
 #include <cstdint>

@@ -122,6 +122,11 @@ bool Overlaps(const WorldCircle& a, const WorldCircle& b)
     return glm::dot(a.center - b.center, a.center - b.center) <= reach * reach;
 }
 
+WorldSphere Enclosing(const WorldBox& box) { return {box.center, glm::length(box.halfExtents)}; }
+WorldSphere Enclosing(const WorldSphere& sphere) { return sphere; }
+WorldCircle Enclosing(const WorldBox2D& box) { return {box.center, glm::length(box.halfExtents)}; }
+WorldCircle Enclosing(const WorldCircle& circle) { return circle; }
+
 bool Contains(const WorldBox2D& box, glm::vec2 point)
 {
     const glm::vec2 d = point - box.center;

@@ -45,6 +45,12 @@ bool Overlaps(const WorldCircle& a, const WorldBox2D& b);
 bool Overlaps(const WorldBox2D& a, const WorldCircle& b);
 bool Overlaps(const WorldCircle& a, const WorldCircle& b);
 
+// The smallest sphere (circle) about the shape's centre that holds it, to rule pairs out fast.
+WorldSphere Enclosing(const WorldBox& box);
+WorldSphere Enclosing(const WorldSphere& sphere);
+WorldCircle Enclosing(const WorldBox2D& box);
+WorldCircle Enclosing(const WorldCircle& circle);
+
 // Whether a point lies in the shape (its edge included).
 bool Contains(const WorldBox2D& box, glm::vec2 point);
 bool Contains(const WorldCircle& circle, glm::vec2 point);

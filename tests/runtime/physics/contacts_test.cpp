@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/core/application.h"
@@ -9,6 +10,7 @@
 #include "runtime/physics/box_collider_2d.h"
 #include "runtime/physics/circle_collider_2d.h"
 #include "runtime/physics/contact_handlers.h"
+#include "runtime/physics/rigidbody.h"
 #include "runtime/physics/sphere_collider.h"
 
 namespace {
@@ -45,12 +47,14 @@ private:
 
 class ContactsTest : public ::testing::Test {
 protected:
-    template <class C>
+    // A collider on a new object; with a Body type, the object is a body of that kind.
+    template <class C, class Body = void>
     C* Place(const std::string& name, glm::vec3 position)
     {
         rt::SceneObject* node = app.CreateObject(name);
         node->transform().localPosition = position;
         node->AddComponent<ContactRecorder>()->journal = &journal;
+        if constexpr (!std::is_void_v<Body>) node->AddComponent<Body>();
         return node->AddComponent<C>();
     }
     // One frame of one physics step; what it reported.
@@ -68,7 +72,7 @@ protected:
 TEST_F(ContactsTest, TriggerEntersStaysAndExits)
 {
     Place<rt::BoxCollider>("gate", {0, 0, 0})->isTrigger = true;
-    rt::SceneObject& ball = Place<rt::SphereCollider>("ball", {3, 0, 0})->sceneObject();
+    rt::SceneObject& ball = Place<rt::SphereCollider, rt::Rigidbody>("ball", {3, 0, 0})->sceneObject();
 
     EXPECT_EQ(Step(), Journal{});
     ball.transform().localPosition = {0.8f, 0, 0};
@@ -82,7 +86,7 @@ TEST_F(ContactsTest, TriggerEntersStaysAndExits)
 TEST_F(ContactsTest, SolidCollidersCollideAndAFrameOfSeveralStepsReportsEach)
 {
     Place<rt::BoxCollider>("wall", {0, 0, 0});
-    Place<rt::BoxCollider>("crate", {0.9f, 0, 0});
+    Place<rt::BoxCollider, rt::Rigidbody>("crate", {0.9f, 0, 0});
 
     journal.clear();
     app.Tick(kStep * 3);
@@ -93,8 +97,8 @@ TEST_F(ContactsTest, SolidCollidersCollideAndAFrameOfSeveralStepsReportsEach)
 TEST_F(ContactsTest, DisablingOrDestroyingOneSideEndsTheContact)
 {
     Place<rt::BoxCollider>("gate", {0, 0, 0})->isTrigger = true;
-    auto* ball = Place<rt::SphereCollider>("ball", {0, 0, 0});
-    auto* other = Place<rt::SphereCollider>("other", {0, 0, 5});
+    auto* ball = Place<rt::SphereCollider, rt::Rigidbody>("ball", {0, 0, 0});
+    auto* other = Place<rt::SphereCollider, rt::Rigidbody>("other", {0, 0, 5});
     Step();
 
     ball->SetEnabled(false);
@@ -109,18 +113,26 @@ TEST_F(ContactsTest, DisablingOrDestroyingOneSideEndsTheContact)
         << "a contact with a destroyed collider ends without a word: there is no other side to name";
 }
 
-TEST_F(ContactsTest, CollidersOfOneObjectDoNotTouch)
+TEST_F(ContactsTest, OnlyPairsWithABodyTouchAndNeverWithinOneBody)
 {
-    auto* box = Place<rt::BoxCollider>("model", {0, 0, 0});
+    auto* box = Place<rt::BoxCollider, rt::Rigidbody>("model", {0, 0, 0});
     box->sceneObject().AddComponent<rt::BoxCollider>()->isTrigger = true;
+    rt::SceneObject* part = app.CreateObject("part", &box->sceneObject());
+    part->AddComponent<rt::SphereCollider>();
+    Place<rt::BoxCollider>("still", {5, 0, 0});
+    Place<rt::SphereCollider>("stillToo", {5, 0, 0});
     EXPECT_EQ(Step(), Journal{});
+
+    part->SetParent(nullptr);
+    EXPECT_EQ(Step(), (Journal{"model.collisionEnter(part)", "model.triggerEnter(part)"}))
+        << "moved out of the body, the part meets both of its colliders";
 }
 
 TEST_F(ContactsTest, TwoDimensionalCollidersTouchInTheirPlane)
 {
     Place<rt::BoxCollider2D>("pad", {0, 0, 0})->isTrigger = true;
-    rt::SceneObject& coin = Place<rt::CircleCollider2D>("coin", {0.9f, 0, 7})->sceneObject();
-    Place<rt::BoxCollider>("box3D", {0, 0, 0});
+    rt::SceneObject& coin = Place<rt::CircleCollider2D, rt::Rigidbody2D>("coin", {0.9f, 0, 7})->sceneObject();
+    Place<rt::BoxCollider, rt::Rigidbody>("box3D", {0, 0, 0});
 
     EXPECT_EQ(Step(), (Journal{"pad.trigger2DEnter(coin)", "coin.trigger2DEnter(pad)"}))
         << "z plays no part, and 2D and 3D colliders never meet";
@@ -140,7 +152,7 @@ TEST_F(ContactsTest, AThrowingHandlerIsLoggedAndTheStepGoesOn)
     auto* gate = Place<rt::BoxCollider>("gate", {0, 0, 0});
     gate->isTrigger = true;
     gate->sceneObject().AddComponent<Breaker>();
-    Place<rt::SphereCollider>("ball", {0, 0, 0});
+    Place<rt::SphereCollider, rt::Rigidbody>("ball", {0, 0, 0});
 
     EXPECT_EQ(Step(), (Journal{"gate.triggerEnter(ball)", "ball.triggerEnter(gate)"}));
     EXPECT_TRUE(log.Contains("broken on purpose"));
