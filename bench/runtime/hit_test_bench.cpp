@@ -30,6 +30,6 @@ static void TapThroughUI(benchmark::State& state)
         model->AddComponent<rt::BoxCollider>();
     }
     rt::EventSystem& events = rt::Input::Current().eventSystem();
-    for (auto _ : state) benchmark::DoNotOptimize(events.RaycastAll({360, 200}));
+    for (auto _ : state) benchmark::DoNotOptimize(events.Raycast({360, 200}));
 }
 BENCHMARK(TapThroughUI);

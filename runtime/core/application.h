@@ -1,7 +1,8 @@
 // The application: the scenes, the main loop and the services every frame uses.
 //
 // One Tick(dt) runs, in this order:
-//   1. host messages and input are delivered (FramePhase::Input systems after the messages);
+//   1. host messages and input are delivered (FramePhase::Input systems after the messages:
+//      the pointer state of the frame and its notifications);
 //   2. physics steps of Clock::fixedDeltaTime, each running the FixedUpdate hooks and then the
 //      FramePhase::FixedStep systems (trigger and collision notifications);
 //   3. Start of components that have not started;

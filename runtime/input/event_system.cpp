@@ -31,7 +31,7 @@ void Send(const Ref<SceneObject>& target, const char* what, Call&& call)
 
 }  // namespace
 
-RaycastResult EventSystem::RaycastAll(glm::vec2 screenPoint) const
+RaycastResult EventSystem::Raycast(glm::vec2 screenPoint) const
 {
     RaycastResult result;
     if (Graphic* graphic = RaycastUI(app, screenPoint)) {
@@ -71,7 +71,7 @@ void EventSystem::Process(const std::vector<PointerAction>& actions)
         if (fresh) data.position = action.position;
         data.delta = action.position - data.position;
         data.position = action.position;
-        data.pointerCurrentRaycast = RaycastAll(action.position);
+        data.pointerCurrentRaycast = Raycast(action.position);
         UpdateHover(pointer, data.pointerCurrentRaycast.object);
         switch (action.kind) {
         case PointerAction::Kind::Press: OnPress(pointer); break;

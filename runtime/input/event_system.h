@@ -33,7 +33,7 @@ public:
     Delegate<const PointerEventData&> pressed;
 
     // What the pointer would hit at a screen point now.
-    RaycastResult RaycastAll(glm::vec2 screenPoint) const;
+    RaycastResult Raycast(glm::vec2 screenPoint) const;
 
     void Process(const std::vector<PointerAction>& actions);
 
