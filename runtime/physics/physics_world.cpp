@@ -1,7 +1,6 @@
 #include "runtime/physics/physics_world.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -13,7 +12,36 @@
 namespace rt {
 namespace {
 
-enum class Phase { Enter, Stay, Exit };
+enum Phase { kEnter, kStay, kExit };
+
+// The handlers and payloads of each dimension, by phase.
+template <class C>
+struct Dimension;
+
+template <>
+struct Dimension<Collider> {
+    using TriggerHandler = ITriggerHandler;
+    using CollisionHandler = ICollisionHandler;
+    using CollisionData = Collision;
+    using Body = Rigidbody;
+    static constexpr void (ITriggerHandler::*trigger[3])(Collider&) = {
+        &ITriggerHandler::OnTriggerEnter, &ITriggerHandler::OnTriggerStay, &ITriggerHandler::OnTriggerExit};
+    static constexpr void (ICollisionHandler::*collision[3])(const Collision&) = {
+        &ICollisionHandler::OnCollisionEnter, &ICollisionHandler::OnCollisionStay, &ICollisionHandler::OnCollisionExit};
+};
+
+template <>
+struct Dimension<Collider2D> {
+    using TriggerHandler = ITrigger2DHandler;
+    using CollisionHandler = ICollision2DHandler;
+    using CollisionData = Collision2D;
+    using Body = Rigidbody2D;
+    static constexpr void (ITrigger2DHandler::*trigger[3])(Collider2D&) = {
+        &ITrigger2DHandler::OnTriggerEnter2D, &ITrigger2DHandler::OnTriggerStay2D, &ITrigger2DHandler::OnTriggerExit2D};
+    static constexpr void (ICollision2DHandler::*collision[3])(const Collision2D&) = {
+        &ICollision2DHandler::OnCollisionEnter2D, &ICollision2DHandler::OnCollisionStay2D,
+        &ICollision2DHandler::OnCollisionExit2D};
+};
 
 template <class C>
 bool Touchable(const C& collider)
@@ -22,50 +50,22 @@ bool Touchable(const C& collider)
 }
 
 // Sends one contact's notification to both sides, each told of the other.
-void Notify(const PhysicsWorld::Contact<Collider>& contact, Phase phase)
+template <class C>
+void Notify(const PhysicsWorld::Contact<C>& contact, Phase phase)
 {
+    using D = Dimension<C>;
     for (auto [self, other] : {std::pair{contact.a, contact.b}, std::pair{contact.b, contact.a}}) {
-        Collider* receiver = self.Get();
-        Collider* partner = other.Get();
+        C* receiver = self.Get();
+        C* partner = other.Get();
         if (!receiver || !partner) continue;
         const SceneObject& object = receiver->sceneObject();
         if (contact.trigger) {
-            NotifyComponents<ITriggerHandler>(object, "OnTrigger", [&](ITriggerHandler& h) {
-                if (phase == Phase::Enter) h.OnTriggerEnter(*partner);
-                if (phase == Phase::Stay) h.OnTriggerStay(*partner);
-                if (phase == Phase::Exit) h.OnTriggerExit(*partner);
-            });
+            NotifyComponents<typename D::TriggerHandler>(
+                object, "OnTrigger", [&](typename D::TriggerHandler& h) { (h.*D::trigger[phase])(*partner); });
         } else {
-            const Collision collision{partner, &partner->sceneObject()};
-            NotifyComponents<ICollisionHandler>(object, "OnCollision", [&](ICollisionHandler& h) {
-                if (phase == Phase::Enter) h.OnCollisionEnter(collision);
-                if (phase == Phase::Stay) h.OnCollisionStay(collision);
-                if (phase == Phase::Exit) h.OnCollisionExit(collision);
-            });
-        }
-    }
-}
-
-void Notify(const PhysicsWorld::Contact<Collider2D>& contact, Phase phase)
-{
-    for (auto [self, other] : {std::pair{contact.a, contact.b}, std::pair{contact.b, contact.a}}) {
-        Collider2D* receiver = self.Get();
-        Collider2D* partner = other.Get();
-        if (!receiver || !partner) continue;
-        const SceneObject& object = receiver->sceneObject();
-        if (contact.trigger) {
-            NotifyComponents<ITrigger2DHandler>(object, "OnTrigger2D", [&](ITrigger2DHandler& h) {
-                if (phase == Phase::Enter) h.OnTriggerEnter2D(*partner);
-                if (phase == Phase::Stay) h.OnTriggerStay2D(*partner);
-                if (phase == Phase::Exit) h.OnTriggerExit2D(*partner);
-            });
-        } else {
-            const Collision2D collision{partner, &partner->sceneObject()};
-            NotifyComponents<ICollision2DHandler>(object, "OnCollision2D", [&](ICollision2DHandler& h) {
-                if (phase == Phase::Enter) h.OnCollisionEnter2D(collision);
-                if (phase == Phase::Stay) h.OnCollisionStay2D(collision);
-                if (phase == Phase::Exit) h.OnCollisionExit2D(collision);
-            });
+            const typename D::CollisionData collision{partner, &partner->sceneObject()};
+            NotifyComponents<typename D::CollisionHandler>(
+                object, "OnCollision", [&](typename D::CollisionHandler& h) { (h.*D::collision[phase])(collision); });
         }
     }
 }
@@ -79,8 +79,6 @@ struct Placed {
     const Component* body;
 };
 
-template <class C>
-using BodyOf = std::conditional_t<std::is_same_v<C, Collider>, Rigidbody, Rigidbody2D>;
 
 template <class C>
 void StepContacts(const std::vector<C*>& colliders, std::map<PhysicsWorld::PairKey, PhysicsWorld::Contact<C>>& live)
@@ -92,7 +90,7 @@ void StepContacts(const std::vector<C*>& colliders, std::map<PhysicsWorld::PairK
         if (!Touchable(*collider)) continue;
         auto shape = collider->WorldShape();
         auto bound = std::visit([](const auto& x) { return Enclosing(x); }, shape);
-        placed.push_back({collider, shape, bound, AttachedBody<BodyOf<C>>(collider->sceneObject())});
+        placed.push_back({collider, shape, bound, AttachedBody<typename Dimension<C>::Body>(collider->sceneObject())});
     }
     // Bodies first: every pair worth testing then has its body as the first of the two.
     std::stable_partition(placed.begin(), placed.end(), [](const Placed<C>& p) { return p.body != nullptr; });
@@ -117,12 +115,12 @@ void StepContacts(const std::vector<C*>& colliders, std::map<PhysicsWorld::PairK
     std::vector<std::pair<Contact, Phase>> notes;
     for (const auto& [key, contact] : live) {
         auto found = next.find(key);
-        if (found == next.end() || found->second.trigger != contact.trigger) notes.push_back({contact, Phase::Exit});
+        if (found == next.end() || found->second.trigger != contact.trigger) notes.push_back({contact, kExit});
     }
     for (const auto& [key, contact] : touching) {
         auto was = live.find(key);
         const bool known = was != live.end() && was->second.trigger == contact.trigger;
-        notes.push_back({contact, known ? Phase::Stay : Phase::Enter});
+        notes.push_back({contact, known ? kStay : kEnter});
     }
     live = std::move(next);
     // Handlers may add, move or remove colliders; they see the next step.
