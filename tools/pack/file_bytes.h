@@ -1,0 +1,17 @@
+// Whole-file reads and writes for the packer's inputs and outputs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace pack {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Throws PackError naming the file when it cannot be read.
+Bytes ReadFileBytes(const std::filesystem::path& path);
+// Throws PackError naming the file when it cannot be written completely.
+void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
+
+}  // namespace pack
