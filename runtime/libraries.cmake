@@ -5,4 +5,5 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 target_link_libraries(arhunt_runtime
-  PRIVATE TinyGLTF::TinyGLTF PkgConfig::STB PkgConfig::LIBZIP PkgConfig::SNDFILE)
+  PUBLIC TinyGLTF::TinyGLTF
+  PRIVATE PkgConfig::STB PkgConfig::LIBZIP PkgConfig::SNDFILE)

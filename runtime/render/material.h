@@ -13,6 +13,11 @@ namespace rt {
 
 class Material {
 public:
+    // The shaders of model content: one that dissolves by "_progress", one that blends by
+    // "_Alpha", and the lit one whose "_Color" alpha fades it.
+    static constexpr const char* kDissolveShader = "3d/dissolve";
+    static constexpr const char* kAlphaBlendShader = "3d/alpha-blend";
+    static constexpr const char* kLitShader = "3d/lit";
     static constexpr const char* kColor = "_Color";
 
     std::string shader;

@@ -1,6 +1,6 @@
-#include "pack/gltf_json.h"
+#include "runtime/assets/gltf_json.h"
 
-namespace pack {
+namespace rt {
 
 tinygltf::Value JsonToValue(const nlohmann::json& json)
 {
@@ -43,4 +43,4 @@ nlohmann::json ValueToJson(const tinygltf::Value& value)
     return nullptr;
 }
 
-}  // namespace pack
+}  // namespace rt
