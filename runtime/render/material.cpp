@@ -24,11 +24,15 @@ Material Material::FromJson(const nlohmann::json& data)
     if (!data.is_object()) throw std::runtime_error("a material must be an object");
     Material material;
     material.shader = data.value("shader", std::string());
-    for (const auto& [name, value] : data.value("floats", nlohmann::json::object()).items()) {
+    const nlohmann::json floatsJson = data.value("floats", nlohmann::json::object());
+    const nlohmann::json colorsJson = data.value("colors", nlohmann::json::object());
+    if (!floatsJson.is_object() || !colorsJson.is_object())
+        throw std::runtime_error("material floats and colors must be objects");
+    for (const auto& [name, value] : floatsJson.items()) {
         if (!value.is_number()) throw std::runtime_error("material float " + name + " must be a number");
         material.floats[name] = value.get<float>();
     }
-    for (const auto& [name, value] : data.value("colors", nlohmann::json::object()).items()) {
+    for (const auto& [name, value] : colorsJson.items()) {
         if (!value.is_array() || value.size() != 4 ||
             !std::all_of(value.begin(), value.end(), [](const auto& c) { return c.is_number(); }))
             throw std::runtime_error("material colour " + name + " must be four numbers");
