@@ -42,10 +42,13 @@ void Animator::LoadProperties(const nlohmann::json& properties)
         parameterDefaults[parameter["name"].get<std::string>()] = parameter.value("default", 0.0);
     }
     parameters = parameterDefaults;
+    // Settings given after the animator was enabled still start its default state.
+    if (enabledOnce) OnEnable();
 }
 
 void Animator::OnEnable()
 {
+    enabledOnce = true;
     if (current.empty() && !defaultState.empty()) StartState(defaultState);
 }
 

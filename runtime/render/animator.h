@@ -65,6 +65,7 @@ private:
     float time = 0.0f;
     bool playing = false;
     bool fresh = false;  // events at exactly time 0 are still due
+    bool enabledOnce = false;
 };
 
 }  // namespace rt
