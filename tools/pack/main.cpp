@@ -1,7 +1,7 @@
 // arhunt-pack: makes model bundles and the generated models of the tests and the demo.
 //
 //   arhunt-pack bundle OUTPUT [--template NAME=FILE.glb]... [--audio NAME=FILE]... [--texture NAME=FILE]...
-//   arhunt-pack model OUTPUT.glb [--name NAME] [--shape cube|sphere|cylinder|cone] [--size METRES]
+//   arhunt-pack model OUTPUT.glb [--name NAME] [--shape cube|sphere|cylinder|cone] [--size METRES] [--segments N]
 //                    [--shader dissolve|alpha-blend|lit] [--color R,G,B,A] [--collider none|box|sphere]
 //                    [--trigger] [--no-animator] [--event SECONDS:FUNCTION]... [--sound CLIP] [--particles]
 //   arhunt-pack sound OUTPUT.wav [--frequency HZ] [--seconds S]
@@ -79,6 +79,8 @@ pack::ModelSpec ModelFromOptions(const Arguments& args)
     if (!shape) throw PackError("unknown shape " + args.Get("--shape", ""));
     spec.shape = *shape;
     spec.size = Number(args.Get("--size", "0.3"), "--size");
+    spec.segments = static_cast<int>(Number(args.Get("--segments", "24"), "--segments"));
+    if (spec.segments < 3 || spec.segments > 360) throw PackError("--segments must be from 3 to 360");
     static const std::map<std::string, pack::ShaderKind> shaders{
         {"dissolve", pack::ShaderKind::Dissolve}, {"alpha-blend", pack::ShaderKind::AlphaBlend}, {"lit", pack::ShaderKind::Lit}};
     const auto shader = shaders.find(args.Get("--shader", "lit"));

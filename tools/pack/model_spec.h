@@ -20,6 +20,7 @@ struct ModelSpec {
     std::string name = "Model";
     Shape shape = Shape::Cube;
     float size = 0.3f;  // metres
+    int segments = 24;  // steps around a round shape
     ShaderKind shader = ShaderKind::Lit;
     glm::vec4 color{0.9f, 0.6f, 0.2f, 1.0f};
     ColliderKind collider = ColliderKind::Box;

@@ -80,7 +80,7 @@ rt::Material MaterialFor(const ModelSpec& spec)
 
 int AddMesh(tinygltf::Model& model, BufferBuilder& buffer, const ModelSpec& spec, glm::vec3& low, glm::vec3& high)
 {
-    const ShapeMesh shape = MakeShape(spec.shape, spec.size);
+    const ShapeMesh shape = MakeShape(spec.shape, spec.size, spec.segments);
     low = shape.positions.front();
     high = low;
     for (const auto& p : shape.positions) {

@@ -22,7 +22,9 @@ struct ShapeMesh {
     std::vector<std::uint16_t> indices;
 };
 
-// `size` is the edge of the cube, or the diameter and the height of the round shapes.
-ShapeMesh MakeShape(Shape shape, float size);
+// `size` is the edge of the cube, or the diameter and the height of the round shapes, which
+// have `segments` steps around (and the sphere half as many from pole to pole). A sphere
+// stays within 16-bit indices up to 360 segments.
+ShapeMesh MakeShape(Shape shape, float size, int segments = 24);
 
 }  // namespace pack
