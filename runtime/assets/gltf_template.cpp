@@ -6,6 +6,7 @@
 #include <limits>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 
 #include "runtime/assets/gltf_json.h"
 #include "runtime/assets/template_extras.h"
+#include "runtime/render/animation_curves.h"
 #include "runtime/render/material.h"
 #include "runtime/render/mesh.h"
 
@@ -121,7 +123,35 @@ Material DefaultMaterial(const tinygltf::Material& source)
 
 class TemplateBuilder {
 public:
-    explicit TemplateBuilder(const tinygltf::Model& model) : model(model), reader(model) {}
+    explicit TemplateBuilder(const tinygltf::Model& model) : model(model), reader(model), parents(model.nodes.size(), -1)
+    {
+        for (std::size_t i = 0; i < model.nodes.size(); ++i)
+            for (int child : model.nodes[i].children)
+                if (child >= 0 && static_cast<std::size_t>(child) < parents.size()) parents[static_cast<std::size_t>(child)] = static_cast<int>(i);
+    }
+
+    std::string NodeName(int index) const
+    {
+        const auto& name = model.nodes[static_cast<std::size_t>(index)].name;
+        return name.empty() ? "node" + std::to_string(index) : name;
+    }
+
+    // The keyframes that move the animator's node (-1: the template root that holds several
+    // scene roots) and its descendants; channels aimed elsewhere are left out.
+    std::shared_ptr<const AnimationCurves> CurvesFor(int animatorNode) const
+    {
+        auto curves = std::make_shared<AnimationCurves>();
+        const auto clips = Clips();
+        for (std::size_t a = 0; a < model.animations.size(); ++a) {
+            const auto& animation = model.animations[a];
+            for (const auto& channel : animation.channels) {
+                auto curve = Curve(animation, channel, animatorNode);
+                if (curve) curves->byClip[clips[a].name].push_back(std::move(*curve));
+            }
+        }
+        if (curves->byClip.empty()) return nullptr;
+        return curves;
+    }
 
     std::vector<AnimationClip> Clips() const
     {
@@ -143,13 +173,16 @@ public:
         if (depth > kMaxDepth || !visiting.insert(index).second) Fail("node " + std::to_string(index) + " is its own ancestor");
         const auto& source = model.nodes[static_cast<std::size_t>(index)];
         TemplateNode node;
-        node.name = source.name.empty() ? "node" + std::to_string(index) : source.name;
+        node.name = NodeName(index);
         try {
             ReadTransform(source, node);
             if (source.mesh >= 0) node.components.push_back(Renderer(source.mesh));
             const NodeExtras extras = NodeExtras::FromJson(ValueToJson(source.extras));
             if (extras.animator) animatorPlaced = true;
-            for (auto& spec : extras.ToComponents(clips)) node.components.push_back(std::move(spec));
+            for (auto& spec : extras.ToComponents(clips)) {
+                if (spec.type == "Animator") spec.data = CurvesFor(index);
+                node.components.push_back(std::move(spec));
+            }
         } catch (const std::exception& e) {
             Fail("node " + node.name + ": " + e.what());
         }
@@ -161,6 +194,52 @@ public:
     bool animatorPlaced = false;
 
 private:
+    std::optional<TransformCurve> Curve(const tinygltf::Animation& animation, const tinygltf::AnimationChannel& channel,
+                                        int animatorNode) const
+    {
+        static const std::map<std::string, TransformCurve::Property> properties{
+            {"translation", TransformCurve::Property::Position},
+            {"rotation", TransformCurve::Property::Rotation},
+            {"scale", TransformCurve::Property::Scale}};
+        const auto property = properties.find(channel.target_path);
+        if (property == properties.end()) return std::nullopt;  // morph weights are not animated
+        if (channel.target_node < 0 || static_cast<std::size_t>(channel.target_node) >= model.nodes.size()) return std::nullopt;
+        std::vector<std::string> names;
+        int node = channel.target_node;
+        for (std::size_t steps = 0; node != animatorNode; ++steps) {
+            if (node < 0 || steps > kMaxDepth) return std::nullopt;  // not below the animator
+            names.push_back(NodeName(node));
+            node = parents[static_cast<std::size_t>(node)];
+        }
+        if (channel.sampler < 0 || static_cast<std::size_t>(channel.sampler) >= animation.samplers.size())
+            Fail("animation " + animation.name + ": a channel without a sampler");
+        const auto& sampler = animation.samplers[static_cast<std::size_t>(channel.sampler)];
+
+        TransformCurve curve;
+        curve.property = property->second;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) curve.path += (curve.path.empty() ? "" : "/") + *it;
+        curve.step = sampler.interpolation == "STEP";
+        curve.times = reader.Floats(sampler.input, TINYGLTF_TYPE_SCALAR);
+        const bool rotation = curve.property == TransformCurve::Property::Rotation;
+        const std::size_t width = rotation ? 4 : 3;
+        const auto output = reader.Floats(sampler.output, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3);
+        // A cubic spline keeps an in-tangent, the value and an out-tangent per key; the value is
+        // followed linearly.
+        const std::size_t stride = sampler.interpolation == "CUBICSPLINE" ? 3 : 1;
+        const std::size_t offset = stride == 3 ? 1 : 0;
+        if (output.size() != curve.times.size() * width * stride)
+            Fail("animation " + animation.name + ": keys and values differ in count");
+        for (std::size_t i = 0; i < curve.times.size(); ++i) {
+            const float* v = &output[(i * stride + offset) * width];
+            if (curve.property == TransformCurve::Property::Position) curve.values.push_back({v[0], v[1], -v[2], 0.0f});
+            if (curve.property == TransformCurve::Property::Scale) curve.values.push_back({v[0], v[1], v[2], 0.0f});
+            if (rotation) curve.values.push_back({-v[0], -v[1], v[2], v[3]});
+        }
+        if (!std::is_sorted(curve.times.begin(), curve.times.end()))
+            Fail("animation " + animation.name + ": key times must ascend");
+        return curve;
+    }
+
     static void ReadTransform(const tinygltf::Node& source, TemplateNode& node)
     {
         if (source.matrix.size() == 16) {
@@ -279,6 +358,7 @@ private:
 
     const tinygltf::Model& model;
     AccessorReader reader;
+    std::vector<int> parents;
     std::map<int, BuiltMesh> meshes;  // a mesh used by several nodes is built once
     std::set<int> visiting;
 };
@@ -320,8 +400,9 @@ std::shared_ptr<Template> ReadGltfTemplate(std::span<const std::uint8_t> glb, co
         const std::vector<AnimationClip> clips = builder.Clips();
         std::vector<TemplateNode> roots;
         for (int index : scene.nodes) roots.push_back(builder.Node(index, clips, 0));
+        const bool wrapped = roots.size() != 1;
         TemplateNode root;
-        if (roots.size() == 1) {
+        if (!wrapped) {
             root = std::move(roots.front());
         } else {
             root.name = name;
@@ -331,7 +412,10 @@ std::shared_ptr<Template> ReadGltfTemplate(std::span<const std::uint8_t> glb, co
             // Clips with no animator named for them play on the template's root.
             NodeExtras extras;
             extras.animator.emplace();
-            for (auto& spec : extras.ToComponents(clips)) root.components.push_back(std::move(spec));
+            for (auto& spec : extras.ToComponents(clips)) {
+                spec.data = builder.CurvesFor(wrapped ? -1 : scene.nodes.front());
+                root.components.push_back(std::move(spec));
+            }
         }
         return std::make_shared<Template>(std::move(root));
     } catch (const std::exception& e) {

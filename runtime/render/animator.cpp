@@ -7,6 +7,7 @@
 #include "runtime/core/component_registry.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/scene_object.h"
+#include "runtime/core/template.h"
 #include "runtime/core/time.h"
 
 namespace rt {
@@ -18,6 +19,12 @@ AnimationClip* Animator::FindClip(std::string_view name)
     for (auto& clip : clipList)
         if (clip.name == name) return &clip;
     return nullptr;
+}
+
+void Animator::LoadSpec(const ComponentSpec& spec)
+{
+    curves = std::static_pointer_cast<const AnimationCurves>(spec.data);
+    LoadProperties(spec.properties);
 }
 
 void Animator::LoadProperties(const nlohmann::json& properties)
@@ -119,7 +126,26 @@ void Animator::Update()
         playing = false;
     }
     time = to;
+    ApplyCurves(clip.name, to);
     FireEvents(clip, from, to, includeFrom);
+}
+
+void Animator::ApplyCurves(const std::string& clip, float at)
+{
+    if (!curves) return;
+    auto found = curves->byClip.find(clip);
+    if (found == curves->byClip.end()) return;
+    for (const auto& curve : found->second) {
+        SceneObject* target = curve.path.empty() ? &sceneObject() : sceneObject().Find(curve.path);
+        if (!target) continue;
+        const glm::vec4 value = curve.Sample(at);
+        Transform& t = target->transform();
+        switch (curve.property) {
+        case TransformCurve::Property::Position: t.localPosition = glm::vec3(value); break;
+        case TransformCurve::Property::Rotation: t.localRotation = glm::normalize(glm::quat(value.w, value.x, value.y, value.z)); break;
+        case TransformCurve::Property::Scale: t.localScale = glm::vec3(value); break;
+        }
+    }
 }
 
 void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom)

@@ -1,6 +1,7 @@
 // The animator: named states that each play one clip, parameters (bool, int, float) and the
-// playing state's clock. As virtual time passes it calls the events of the playing clip by
-// name on its object (SceneObject::SendMessage). Keyframes are not applied here.
+// playing state's clock. As virtual time passes it moves the objects its clip's curves name
+// (the curves come as the spec's data) and calls the clip's events by name on its object
+// (SceneObject::SendMessage).
 //
 // Properties: {"clips": [clip...], "states": [{"name", "clip"}], "defaultState": name,
 // "parameters": [{"name", "type": "bool"|"int"|"float", "default": number}]}. Without
@@ -8,12 +9,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/core/component.h"
 #include "runtime/render/animation_clip.h"
+#include "runtime/render/animation_curves.h"
 
 namespace rt {
 
@@ -47,6 +50,7 @@ public:
     void SetFloat(std::string_view name, float value) { parameters[std::string(name)] = value; }
     float GetFloat(std::string_view name) const { return static_cast<float>(GetParameter(name)); }
 
+    void LoadSpec(const ComponentSpec& spec) override;
     void LoadProperties(const nlohmann::json& properties) override;
     void OnEnable() override;
     void Update() override;
@@ -55,7 +59,9 @@ private:
     double GetParameter(std::string_view name) const;
     void StartState(const std::string& state);
     void FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
+    void ApplyCurves(const std::string& clip, float at);
 
+    std::shared_ptr<const AnimationCurves> curves;
     std::vector<AnimationClip> clipList;
     std::vector<State> stateList;
     std::string defaultState;

@@ -109,6 +109,25 @@ TEST_F(AssetBundleTest, ATaskLoadsABundleAndItsTemplateInLaterFrames)
     EXPECT_FLOAT_EQ(body->GetComponent<rt::Animator>()->FindClip("click")->length, 1.2f);
 }
 
+TEST_F(AssetBundleTest, TheClickClipMovesTheObjectAsItPlays)
+{
+    auto bundle = Load(WriteModelBundle("BlueBall"));
+    ASSERT_TRUE(bundle);
+    auto* copy = app.Instantiate(*bundle->LoadAsset<rt::Template>("BlueBall"));
+    auto* body = copy->Find("GameObject");
+    auto* animator = body->GetComponent<rt::Animator>();
+    ASSERT_NE(animator, nullptr);
+    app.Tick(1.0f / 60);
+    EXPECT_EQ(body->transform().localScale, glm::vec3(1.0f)) << "the idle state plays nothing";
+    animator->Play("Play");
+    for (int frame = 0; frame < 18; ++frame) app.Tick(1.0f / 60);  // 0.3 s: the top of the bounce
+    EXPECT_NEAR(body->transform().localScale.x, 1.3f, 1e-4f);
+    for (int frame = 0; frame < 9; ++frame) app.Tick(1.0f / 60);  // 0.45 s: halfway down towards 0.9
+    EXPECT_NEAR(body->transform().localScale.y, 1.1f, 1e-3f);
+    for (int frame = 0; frame < 60; ++frame) app.Tick(1.0f / 60);
+    EXPECT_NEAR(body->transform().localScale.z, 1.0f, 1e-4f) << "the clip ends where it began";
+}
+
 TEST_F(AssetBundleTest, AssetsAreFoundByNameAndKindOnly)
 {
     auto bundle = Load(WriteModelBundle("BlueBall"));
