@@ -56,7 +56,7 @@ sf_count_t Tell(void* user) { return static_cast<MemorySink*>(user)->position; }
 
 }  // namespace
 
-Bytes MakeClickSound(float frequency, float seconds, int sampleRate)
+Bytes MakeClickSound(float frequency, float seconds, int sampleRate, SoundFormat format)
 {
     const auto frames = static_cast<std::size_t>(seconds * static_cast<float>(sampleRate));
     std::vector<float> samples(frames);
@@ -69,7 +69,7 @@ Bytes MakeClickSound(float frequency, float seconds, int sampleRate)
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = format == SoundFormat::Ogg ? SF_FORMAT_OGG | SF_FORMAT_VORBIS : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
     if (!sound) throw PackError(std::string("cannot encode the click sound: ") + sf_strerror(nullptr));
     const sf_count_t written = sf_writef_float(sound, samples.data(), static_cast<sf_count_t>(frames));
