@@ -9,6 +9,7 @@
 #include "runtime/assets/gltf_template.h"
 #include "runtime/assets/zip_reader.h"
 #include "runtime/core/application.h"
+#include "runtime/core/exceptions.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
@@ -33,7 +34,13 @@ struct PendingLoads {
         auto firstLater = std::stable_partition(jobs.begin(), jobs.end(), [now](const Job& j) { return j.frame < now; });
         std::move(jobs.begin(), firstLater, std::back_inserter(due));
         jobs.erase(jobs.begin(), firstLater);
-        for (auto& job : due) job.run();
+        for (auto& job : due) {
+            try {
+                job.run();
+            } catch (...) {
+                LogException("asset bundle load", std::current_exception());
+            }
+        }
     }
 };
 
@@ -75,7 +82,7 @@ AssetBundle::~AssetBundle()
     std::erase_if(LoadedBundles(), [](const std::weak_ptr<AssetBundle>& b) { return b.expired(); });
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file)
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& file)
 {
     const std::string name = file.filename().string();
     try {
@@ -98,13 +105,11 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file
     }
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& file) { return Open(file); }
-
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::filesystem::path& file)
 {
     auto request = std::make_shared<AssetBundleCreateRequest>();
     QueueOnMainLoop([request, file] {
-        request->bundle = Open(file);
+        request->bundle = LoadFromFile(file);
         request->Complete();
     });
     return request;

@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "runtime/assets/bundle_manifest.h"
@@ -96,7 +95,6 @@ public:
 
 private:
     AssetBundle(std::string name, std::unique_ptr<ZipReader> archive, BundleManifest manifest);
-    static std::shared_ptr<AssetBundle> Open(const std::filesystem::path& file);
     std::shared_ptr<AssetBundleRequest> StartAssetLoad(AssetKind kind, std::string_view assetName);
     std::shared_ptr<void> LoadKind(AssetKind kind, std::string_view assetName);
     std::shared_ptr<void> Decode(const BundleManifest::Asset& asset);
