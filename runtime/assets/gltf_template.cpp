@@ -99,7 +99,8 @@ private:
         const std::size_t stride = view.byteStride ? view.byteStride : elementSize;
         const std::size_t last = accessor.byteOffset + stride * (accessor.count - 1) + elementSize;
         if (stride < elementSize || view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset ||
-            last > view.byteLength || accessor.count > std::numeric_limits<std::size_t>::max() / stride)
+            accessor.byteOffset > view.byteLength || accessor.count > std::numeric_limits<std::size_t>::max() / stride ||
+            last > view.byteLength)
             Fail("an accessor reaches past its buffer");
         const std::uint8_t* base = buffer.data() + view.byteOffset + accessor.byteOffset;
         for (std::size_t i = 0; i < accessor.count; ++i) visit(base + i * stride, i);

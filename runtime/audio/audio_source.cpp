@@ -1,5 +1,7 @@
 #include "runtime/audio/audio_source.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/component_registry.h"
@@ -54,7 +56,7 @@ void AudioSource::Update()
     const float length = clip->length();
     if (position < length) return;
     if (loop && length > 0.0f) {
-        while (position >= length) position -= length;
+        position = std::fmod(position, length);
     } else {
         Stop();
     }

@@ -1,6 +1,7 @@
 #include "runtime/device/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,8 @@ bool Files::WriteAllBytesAtomic(const std::filesystem::path& file, std::span<con
     std::string temp = file.string() + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Fail(file, "create", errno);
+    // mkstemp makes the file owner-only; the file keeps the usual mode of a data file.
+    ::fchmod(fd, 0644);
     const bool written = WriteFully(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
