@@ -8,12 +8,13 @@ namespace desktop {
 namespace {
 
 const char* const kUsage =
-    "usage: arhunt-sim [--content DIR] [--data DIR] [--frames N] [--dt SECONDS] [--trace FILE]\n"
+    "usage: arhunt-sim [--content DIR] [--data DIR] [--frames N] [--dt SECONDS] [--trace FILE] [--script FILE]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --frames N      frames to run in virtual time (default 600)\n"
     "  --dt SECONDS    virtual time per frame (default 1/60)\n"
-    "  --trace FILE    write the trace as JSON lines\n";
+    "  --trace FILE    write the trace as JSON lines\n"
+    "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n";
 
 template <class T>
 bool ParseNumber(const char* text, T& out)
@@ -44,6 +45,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.data = value;
         } else if (flag == "--trace") {
             options.trace = value;
+        } else if (flag == "--script") {
+            options.script = value;
         } else if (flag == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) return fail("bad --frames " + std::string(value));
         } else if (flag == "--dt") {

@@ -13,6 +13,7 @@ struct SimOptions {
     float dt = 1.0f / 60.0f;
     std::filesystem::path trace;  // empty: no trace
     std::filesystem::path data;   // the persistent data folder; empty: the user's data folder
+    std::filesystem::path script;  // a scenario to run instead of a number of frames; empty: none
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).
