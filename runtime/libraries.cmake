@@ -1,0 +1,5 @@
+# The libraries the runtime's services are built on, beyond those every layer uses.
+
+# web: HTTP(S) and file:// requests on curl's multi interface.
+find_package(CURL REQUIRED)
+target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl)
