@@ -1,14 +1,18 @@
 // The module's single log sink: every line goes to the platform log and into an in-memory
-// list, which the on-screen console shows. Log and LogSingle may be called from any thread.
+// list. Log and LogSingle may be called from any thread. Placed in the scene, the component
+// turns the list into an on-screen console showing the most recent lines, numbered.
 #pragma once
 
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "runtime/core/component.h"
+#include "runtime/ui/text.h"
+
 namespace arhunt {
 
-class Logger {
+class Logger : public rt::Behaviour {
 public:
     static void Log(const std::string& message);
     // Empties the list first, so that it then holds this one line.
@@ -16,9 +20,26 @@ public:
     // A copy of the list, oldest line first.
     static std::vector<std::string> Lines();
 
-protected:
+    int visibleMessageCount() const { return m_VisibleMessageCount; }
+    void setVisibleMessageCount(int count) { m_VisibleMessageCount = count; }
+    rt::Text* logText() const { return m_LogText.Get(); }
+    void setLogText(rt::Text* text) { m_LogText = text; }
+
+    // Hides the console (discarding the lines it held) or shows it again.
+    void LoggerSwift();
+
+    void Awake() override;
+    void Update() override;
+    void LoadProperties(const nlohmann::json& properties) override;
+
+private:
     static std::mutex& LogLock();
     static std::vector<std::string>& s_Log();
+    static std::string& m_StringBuilder();
+
+    rt::Ref<rt::Text> m_LogText;
+    int m_VisibleMessageCount = 40;
+    int m_LastMessageCount = 0;
 };
 
 }  // namespace arhunt

@@ -16,8 +16,15 @@ std::vector<std::string>& Logger::s_Log()
     return lines;
 }
 
+std::string& Logger::m_StringBuilder()
+{
+    static std::string buffer;
+    return buffer;
+}
+
 void Logger::Log(const std::string& message)
 {
+    // The platform log is written under the same lock, so it and the list agree on order.
     std::lock_guard guard(LogLock());
     rt::PlatformLog::Write(message);
     s_Log().push_back(message);

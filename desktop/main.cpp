@@ -1,0 +1,71 @@
+// arhunt-sim: boots the module's scene and runs it in virtual time, writing a trace.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "desktop/sim_options.h"
+#include "desktop/trace_writer.h"
+#include "runtime/core/application.h"
+#include "runtime/core/platform_log.h"
+#include "runtime/core/template.h"
+
+namespace {
+
+std::filesystem::path ExecutableFolder(const char* argv0)
+{
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::absolute(argv0).parent_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    auto options = desktop::ParseSimOptions(argc, argv, error);
+    if (!options) {
+        std::fputs(error.c_str(), stderr);
+        return 2;
+    }
+    if (options->content.empty()) {
+        auto found = desktop::FindContentFolder(ExecutableFolder(argv[0]));
+        if (!found) {
+            std::fputs("arhunt-sim: no content folder found above the executable; pass --content DIR\n", stderr);
+            return 2;
+        }
+        options->content = *found;
+    }
+
+    std::unique_ptr<desktop::TraceWriter> trace;
+    if (!options->trace.empty()) {
+        trace = std::make_unique<desktop::TraceWriter>(options->trace);
+        if (!trace->IsOpen()) {
+            std::fprintf(stderr, "arhunt-sim: cannot write the trace %s\n", options->trace.c_str());
+            return 2;
+        }
+        rt::PlatformLog::SetHook([&trace](std::string_view line) { trace->Write("log", {{"line", line}}); });
+    }
+
+    const auto scenePath = options->content / "Scenes/Main.scene.json";
+    rt::SceneData scene;
+    try {
+        scene = rt::SceneData::FromJson(nlohmann::json::parse(std::ifstream(scenePath)));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "arhunt-sim: cannot read %s: %s\n", scenePath.c_str(), e.what());
+        return 1;
+    }
+
+    {
+        rt::Application app(options->content);
+        app.LoadScene(scene);
+        for (std::int64_t i = 0; i < options->frames; ++i) {
+            if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
+            app.Tick(options->dt);
+        }
+    }
+    rt::PlatformLog::SetHook({});
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "desktop/sim_options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace desktop {
+namespace {
+
+const char* const kUsage =
+    "usage: arhunt-sim [--content DIR] [--frames N] [--dt SECONDS] [--trace FILE]\n"
+    "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
+    "  --frames N      frames to run in virtual time (default 600)\n"
+    "  --dt SECONDS    virtual time per frame (default 1/60)\n"
+    "  --trace FILE    write the trace as JSON lines\n";
+
+template <class T>
+bool ParseNumber(const char* text, T& out)
+{
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& error)
+{
+    SimOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto fail = [&](const std::string& why) {
+            error = why + "\n" + kUsage;
+            return std::nullopt;
+        };
+        if (flag == "--help" || flag == "-h") return fail("");
+        if (!value) return fail("missing value after " + flag);
+        ++i;
+        if (flag == "--content") {
+            options.content = value;
+        } else if (flag == "--trace") {
+            options.trace = value;
+        } else if (flag == "--frames") {
+            if (!ParseNumber(value, options.frames) || options.frames < 0) return fail("bad --frames " + std::string(value));
+        } else if (flag == "--dt") {
+            if (!ParseNumber(value, options.dt) || !(options.dt > 0.0f)) return fail("bad --dt " + std::string(value));
+        } else {
+            return fail("unknown option " + flag);
+        }
+    }
+    return options;
+}
+
+std::optional<std::filesystem::path> FindContentFolder(std::filesystem::path start)
+{
+    std::error_code ignored;
+    for (auto dir = std::filesystem::weakly_canonical(start, ignored); !dir.empty(); dir = dir.parent_path()) {
+        if (std::filesystem::is_regular_file(dir / "content/Scenes/Main.scene.json", ignored)) return dir / "content";
+        if (dir == dir.parent_path()) break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace desktop

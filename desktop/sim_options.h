@@ -1,0 +1,23 @@
+// The command line of arhunt-sim.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+struct SimOptions {
+    std::filesystem::path content;  // the content folder; found from the executable if not given
+    std::int64_t frames = 600;
+    float dt = 1.0f / 60.0f;
+    std::filesystem::path trace;  // empty: no trace
+};
+
+// Parses argv; on a bad command line returns nothing and fills `error` (usage included).
+std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& error);
+
+// The nearest folder named content/ holding the main scene, from `start` upwards.
+std::optional<std::filesystem::path> FindContentFolder(std::filesystem::path start);
+
+}  // namespace desktop

@@ -1,0 +1,123 @@
+// The string-keyed event bus between the windows and the session controller. Each event name
+// carries a fixed signature of 0 to 3 argument types, set by its first AddEventListener; using a
+// name with another signature throws EventSignatureError to the caller and changes nothing.
+// Raising calls the listeners at once, on the raiser's stack, as they were when the raise began.
+// Main loop only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "module/services/pool_manager.h"
+#include "runtime/core/delegate.h"
+#include "runtime/core/exceptions.h"
+
+namespace arhunt {
+
+class IEventInfo {
+public:
+    virtual ~IEventInfo() = default;
+};
+
+template <class... Args>
+class EventInfo final : public IEventInfo {
+public:
+    rt::Delegate<Args...> action;
+    void Init(rt::Listener<Args...> first)
+    {
+        action.Clear();
+        action.Add(std::move(first));
+    }
+};
+
+class EventSignatureError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// A catalogue entry: an event name with its argument types, so that uses are checked when built.
+template <class... Args>
+struct EventName {
+    std::string_view name;
+};
+
+class EventManager {
+public:
+    template <class... Args>
+    static void AddEventListener(std::string_view eventName, rt::Listener<Args...> action)
+    {
+        static_assert(sizeof...(Args) <= 3, "bus events carry at most three arguments");
+        static_assert((std::is_same_v<Args, std::decay_t<Args>> && ...), "bus handlers take their arguments by value");
+        auto& table = eventInfoDic();
+        auto it = table.find(eventName);
+        if (it == table.end()) {
+            auto entry = NewEntry<Args...>();
+            entry->Init(std::move(action));
+            table.emplace(std::string(eventName), std::move(entry));
+            return;
+        }
+        Checked<Args...>(eventName, *it->second).action.Add(std::move(action));
+    }
+
+    // Removes the most recent registration equal to `action` (same owner and handler).
+    template <class... Args>
+    static void RemoveEventListener(std::string_view eventName, const rt::Listener<Args...>& action)
+    {
+        auto& table = eventInfoDic();
+        auto it = table.find(eventName);
+        if (it == table.end()) return;
+        Checked<Args...>(eventName, *it->second).action.Remove(action);
+    }
+
+    template <class... Args>
+    static void EventTrigger(std::string_view eventName, Args... args)
+    {
+        auto& table = eventInfoDic();
+        auto it = table.find(eventName);
+        if (it == table.end()) return;
+        Checked<Args...>(eventName, *it->second).action.Invoke(std::move(args)...);
+    }
+
+    template <class... Args>
+    static void AddEventListener(EventName<Args...> event, rt::Listener<Args...> action)
+    {
+        AddEventListener<Args...>(event.name, std::move(action));
+    }
+    template <class... Args>
+    static void RemoveEventListener(EventName<Args...> event, const rt::Listener<Args...>& action)
+    {
+        RemoveEventListener<Args...>(event.name, action);
+    }
+    template <class... Args>
+    static void EventTrigger(EventName<Args...> event, std::type_identity_t<Args>... args)
+    {
+        EventTrigger<Args...>(event.name, std::move(args)...);
+    }
+
+private:
+    using Table = std::map<std::string, std::shared_ptr<IEventInfo>, std::less<>>;
+    static Table& eventInfoDic();
+
+    template <class... Args>
+    static std::shared_ptr<EventInfo<Args...>> NewEntry()
+    {
+        if (PoolManager* pools = PoolManager::Instance.Get()) return pools->GetObject<EventInfo<Args...>>();
+        return std::make_shared<EventInfo<Args...>>();
+    }
+
+    template <class... Args>
+    static EventInfo<Args...>& Checked(std::string_view eventName, IEventInfo& entry)
+    {
+        if (typeid(entry) != typeid(EventInfo<Args...>))
+            throw EventSignatureError("event \"" + std::string(eventName) + "\" is " + rt::TypeName(typeid(entry)) +
+                                      ", used as " + rt::TypeName(typeid(EventInfo<Args...>)));
+        return static_cast<EventInfo<Args...>&>(entry);
+    }
+};
+
+}  // namespace arhunt

@@ -1,0 +1,142 @@
+// Multicast delegates: the one type for every callback list. A listener made from an owner and
+// a member function compares equal to another made from the same pair, so it can be removed by
+// building it again; removal takes the most recent equal one. Invoking calls the listeners as
+// they were when the call began.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace rt {
+
+// Identity of a listener: owner and member function, a plain function, or a unique id for a
+// callable that has no such identity (a lambda).
+class ListenerKey {
+public:
+    template <class Owner, class Method>
+    static ListenerKey ForMember(const Owner* owner, Method method)
+    {
+        static_assert(sizeof(Method) <= sizeof(Bytes), "member function pointer too large");
+        ListenerKey key;
+        key.owner = owner;
+        std::memcpy(key.method.data(), &method, sizeof(Method));
+        return key;
+    }
+    template <class R, class... A>
+    static ListenerKey ForFunction(R (*function)(A...))
+    {
+        ListenerKey key;
+        std::memcpy(key.method.data(), &function, sizeof(function));
+        return key;
+    }
+    static ListenerKey Unique()
+    {
+        static std::atomic<std::uint64_t> next{1};
+        ListenerKey key;
+        key.unique = next.fetch_add(1, std::memory_order_relaxed);
+        return key;
+    }
+
+    const void* Owner() const { return owner; }
+    friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
+
+private:
+    using Bytes = std::array<unsigned char, 2 * sizeof(void*)>;
+    const void* owner = nullptr;
+    Bytes method{};
+    std::uint64_t unique = 0;
+};
+
+template <class... Args>
+class Listener {
+public:
+    Listener() = default;
+    template <class Owner, class Base>
+    Listener(Owner* owner, void (Base::*method)(Args...))
+        : key(ListenerKey::ForMember(owner, method)), call([owner, method](Args... args) { (owner->*method)(args...); })
+    {
+    }
+    Listener(void (*function)(Args...)) : key(ListenerKey::ForFunction(function)), call(function) {}
+    template <class F>
+        requires(std::is_invocable_v<F&, Args...> && !std::is_convertible_v<F, void (*)(Args...)> &&
+                 !std::is_same_v<std::decay_t<F>, Listener>)
+    Listener(F function) : key(ListenerKey::Unique()), call(std::move(function))
+    {
+    }
+
+    void operator()(Args... args) const { call(args...); }
+    const ListenerKey& Key() const { return key; }
+    explicit operator bool() const { return static_cast<bool>(call); }
+    friend bool operator==(const Listener& a, const Listener& b) { return a.key == b.key; }
+
+private:
+    ListenerKey key;
+    std::function<void(Args...)> call;
+};
+
+template <class Owner, class Base, class... Args>
+Listener<Args...> Bind(Owner* owner, void (Base::*method)(Args...))
+{
+    return Listener<Args...>(owner, method);
+}
+
+template <class... Args>
+class Delegate {
+public:
+    using ListenerType = Listener<Args...>;
+
+    void Add(ListenerType listener) { Writable().push_back(std::move(listener)); }
+
+    // Removes the most recently added listener equal to `listener`; false if there is none.
+    bool Remove(const ListenerType& listener)
+    {
+        if (!list) return false;
+        for (std::size_t i = list->size(); i-- > 0;) {
+            if ((*list)[i] == listener) {
+                auto& items = Writable();
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Clear() { list.reset(); }
+    bool Empty() const { return !list || list->empty(); }
+    std::size_t Count() const { return list ? list->size() : 0; }
+
+    // Calls the listeners as they were when the call began; an exception from one passes to
+    // the caller and the listeners after it are not called.
+    void Invoke(Args... args) const
+    {
+        if (!list || list->empty()) return;
+        std::shared_ptr<const Items> snapshot = list;
+        for (const auto& listener : *snapshot) listener(args...);
+    }
+    void operator()(Args... args) const { Invoke(args...); }
+
+private:
+    using Items = std::vector<ListenerType>;
+
+    // Copy-on-write: a list that an invocation is walking is copied before it changes.
+    Items& Writable()
+    {
+        if (!list) {
+            list = std::make_shared<Items>();
+        } else if (list.use_count() > 1) {
+            list = std::make_shared<Items>(*list);
+        }
+        return *list;
+    }
+
+    std::shared_ptr<Items> list;
+};
+
+}  // namespace rt
