@@ -1,5 +1,6 @@
 # The libraries the runtime's services are built on, beyond those every layer uses.
 
-# web: HTTP(S) and file:// requests on curl's multi interface.
+# web: HTTP(S) and file:// requests on curl's multi interface; Base64 from OpenSSL's codec.
 find_package(CURL REQUIRED)
-target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl)
+find_package(OpenSSL REQUIRED)
+target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl OpenSSL::Crypto)

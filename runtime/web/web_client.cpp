@@ -1,19 +1,61 @@
 #include "runtime/web/web_client.h"
 
+#include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/web/web_transfer.h"
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 namespace rt {
+namespace {
 
-WebClient::WebClient() : connections(std::make_unique<WebConnections>()) {}
+WebClient* current = nullptr;
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// Why curl would refuse `url` before sending it; empty when it is a well-formed http, https
+// or file URL.
+std::string UrlProblem(const std::string& url)
+{
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed) return "out of memory";
+    if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
+        return std::string("malformed URL (") + curl_url_strerror(code) + ")";
+    }
+    char* scheme = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return "URL without a scheme";
+    const std::string name = scheme;
+    curl_free(scheme);
+    if (name != "http" && name != "https" && name != "file") return "unsupported URL scheme " + name;
+    return {};
+}
+
+}  // namespace
+
+WebClient::WebClient(Application& application)
+    : app(application), previous(current), connections(std::make_unique<WebConnections>())
+{
+    systemId = app.AddSystem(FramePhase::Web, [this] { Pump(); });
+    current = this;
+}
 
 WebClient::~WebClient()
 {
+    app.RemoveSystem(systemId);
     // Listeners that send again (a retry) are refused from here on, so this loop ends.
     closing = true;
     while (!active.empty()) Finish(*active.back(), CURLE_OK, "the web client was shut down");
+    if (current == this) current = previous;
+}
+
+WebClient& WebClient::Current()
+{
+    if (!current) throw std::logic_error("no web client is running");
+    return *current;
 }
 
 void WebClient::SetExtraCaFile(std::string path)
@@ -26,28 +68,38 @@ void WebClient::SetObserver(Observer newObserver)
     observer = std::move(newObserver);
 }
 
-void WebClient::Send(WebRequest& request)
+bool WebClient::Send(WebRequest& request)
 {
     if (request.sent) {
-        PlatformLog::Write("WebClient: a request is sent only once; ignored: " + request.url());
-        return;
+        PlatformLog::Write("WebClient: a request is sent only once; refused: " + request.url());
+        return false;
     }
     if (closing) {
-        PlatformLog::Write("WebClient: shutting down; not sent: " + request.url());
-        return;
+        Refuse(request, "the web client is shutting down");
+        return false;
+    }
+    if (std::string problem = UrlProblem(request.url()); !problem.empty()) {
+        Refuse(request, problem);
+        return false;
+    }
+    if (!connections->multi || !request.Prepare(extraCaFile) ||
+        curl_multi_add_handle(connections->multi, request.transfer->easy) != CURLM_OK) {
+        Refuse(request, "the request could not be started");
+        return false;
     }
     request.sent = true;
     Notify(request, WebExchange::Stage::Sent);
-    if (!connections->multi || !request.Prepare(extraCaFile) ||
-        curl_multi_add_handle(connections->multi, request.transfer->easy) != CURLM_OK) {
-        PlatformLog::Write("WebClient: could not start " + request.url());
-        request.Collect(CURLE_FAILED_INIT, {});
-        Notify(request, WebExchange::Stage::Completed);
-        request.Conclude();
-        return;
-    }
     request.client = this;
     active.push_back(&request);
+    return true;
+}
+
+void WebClient::Refuse(WebRequest& request, std::string_view reason)
+{
+    PlatformLog::Write("WebClient: not sent (" + std::string(reason) + "): " + request.url());
+    request.sent = true;
+    request.Collect(CURLE_FAILED_INIT, reason);
+    request.Conclude();
 }
 
 void WebClient::Pump()

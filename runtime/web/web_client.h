@@ -1,7 +1,7 @@
-// The application's one web client: it carries every WebRequest over a shared pool of
-// kept-alive connections. Send never blocks; Pump, called once a frame by the main loop,
-// moves the transfers on and completes the finished requests there, on the calling thread.
-// Main loop only.
+// The application's web client: it carries every WebRequest over one shared pool of
+// kept-alive connections. Send never blocks; the main loop pumps the client once a frame (in
+// the web phase of Application::Tick), which moves the transfers on and completes the
+// finished requests there. Main loop only.
 #pragma once
 
 #include "runtime/web/web_exchange.h"
@@ -16,15 +16,21 @@
 
 namespace rt {
 
+class Application;
 struct WebConnections;
 
 class WebClient {
 public:
     using Observer = std::function<void(const WebExchange&)>;
 
-    WebClient();
+    // Pumped by `app`'s main loop from now on, and the current client until it goes away. The
+    // application must outlive it.
+    explicit WebClient(Application& app);
     // Requests still in flight are ended as a ConnectionError, their listeners called.
     ~WebClient();
+
+    // The most recently made client still alive; throws std::logic_error when there is none.
+    static WebClient& Current();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
@@ -34,9 +40,11 @@ public:
     // Told of every request sent and completed (an empty observer removes it).
     void SetObserver(Observer observer);
 
-    // Starts `request`, which must outlive its flight or abort it by going away. A request is
-    // sent once; sending it again is logged and ignored.
-    void Send(WebRequest& request);
+    // Starts `request`, which must outlive its flight or abort it by going away. False, with
+    // the request completed at once as a ConnectionError, when it cannot be sent: a URL that
+    // is malformed or not http, https or file, or a client shutting down. A request is sent
+    // once; sending it again is logged and refused.
+    bool Send(WebRequest& request);
     // Drives the transfers without waiting and completes those that finished, calling their
     // listeners here. An exception from a listener leaves Pump; the requests not yet
     // completed complete on the next call.
@@ -52,6 +60,11 @@ private:
     void Finish(WebRequest& request, int curlCode, std::string_view abortReason);
     void Notify(const WebRequest& request, WebExchange::Stage stage) const;
 
+    void Refuse(WebRequest& request, std::string_view reason);
+
+    Application& app;
+    int systemId = 0;
+    WebClient* previous = nullptr;
     std::unique_ptr<WebConnections> connections;
     std::string extraCaFile;
     Observer observer;
