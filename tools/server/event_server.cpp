@@ -1,0 +1,138 @@
+#include "tools/server/event_server.h"
+
+#include "tools/server/connection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include <sys/socket.h>
+
+namespace arhunt::server {
+namespace {
+
+// Enough workers that stalled and dripping answers do not hold up the other requests.
+constexpr size_t kWorkers = 32;
+
+// What a broken proxy might send instead of JSON.
+const std::string kGarbage("<html><body>502 Bad Gateway</body></html>\xff\xfe\x00\x01", 46);
+
+void Send(const Answer& answer, httplib::Response& response)
+{
+    response.status = answer.status;
+    response.set_content(answer.body, answer.contentType);
+}
+
+std::chrono::milliseconds Milliseconds(double seconds)
+{
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+}
+
+}  // namespace
+
+EventServer::EventServer(const ServerOptions& options) : events(options.events), tls(options.tlsCertificate.has_value())
+{
+    if (tls) {
+        http = std::make_unique<httplib::SSLServer>(options.tlsCertificate->c_str(), options.tlsKey->c_str());
+        if (!http->is_valid()) {
+            throw std::runtime_error("cannot use the certificate " + options.tlsCertificate->string() + " with the key " +
+                                     options.tlsKey->string());
+        }
+    } else {
+        http = std::make_unique<httplib::Server>();
+    }
+    if (options.log) log.emplace(*options.log);
+    if (options.faults) faults.emplace(*options.faults);
+
+    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    http->set_tcp_nodelay(true);
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
+    http->Get(".*", handler);
+    http->Post(".*", handler);
+    http->Put(".*", handler);
+    http->Patch(".*", handler);
+    http->Delete(".*", handler);
+    http->Options(".*", handler);
+}
+
+int EventServer::Bind(int port)
+{
+    const char* host = "127.0.0.1";
+    const int bound = port == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, port) ? port : -1);
+    if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    routes.emplace(events, std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(bound));
+    return bound;
+}
+
+bool EventServer::Run()
+{
+    return stopping.Raised() || http->listen_after_bind();
+}
+
+void EventServer::Stop()
+{
+    stopping.Raise();
+    http->stop();
+}
+
+void EventServer::Handle(const httplib::Request& request, httplib::Response& response)
+{
+    const std::optional<Fault> fault = faults ? faults->Next(request.path) : std::nullopt;
+    Answer answer = routes->Handle(request);
+    std::optional<int> socket;
+    if (fault) {
+        switch (fault->kind) {
+        case FaultKind::Status: answer = Answer{fault->status, "application/json", fault->body}; break;
+        case FaultKind::Garbage: answer = Answer{200, "application/json", kGarbage}; break;
+        case FaultKind::Refuse:
+            socket = FindConnectionSocket(request);
+            if (!socket) {
+                std::cerr << "arhunt-server: cannot find the connection of " << request.path << " to refuse it\n";
+                answer = ErrorAnswer(500, "could not refuse the connection");
+            }
+            break;
+        default: break;
+        }
+    }
+    // The line is written before anything is sent, so a client that has seen the outcome
+    // finds it in the log.
+    if (log) log->Write(request, socket ? 0 : answer.status, fault ? FaultName(fault->kind) : "");
+
+    if (socket) {
+        shutdown(*socket, SHUT_RDWR);
+        return;
+    }
+    if (fault && fault->kind == FaultKind::Stall) stopping.WaitFor(Milliseconds(fault->seconds));
+    if (fault && fault->kind == FaultKind::Truncate) return Truncate(answer, *fault, response);
+    if (fault && fault->kind == FaultKind::Drip) return Drip(answer, *fault, response);
+    Send(answer, response);
+}
+
+void EventServer::Truncate(const Answer& answer, const Fault& fault, httplib::Response& response) const
+{
+    // An empty body announces one byte, so that even it arrives short.
+    const size_t announced = std::max<size_t>(answer.body.size(), 1);
+    const size_t sent = std::min(fault.bytes.value_or(announced / 2), announced - 1);
+    response.status = answer.status;
+    response.set_content_provider(announced, answer.contentType,
+                                  [body = answer.body.substr(0, sent)](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (offset < body.size()) sink.write(body.data() + offset, body.size() - offset);
+                                      return false;  // closes the connection short of the announced length
+                                  });
+}
+
+void EventServer::Drip(const Answer& answer, const Fault& fault, httplib::Response& response) const
+{
+    response.status = answer.status;
+    response.set_content_provider(
+        answer.body.size(), answer.contentType,
+        [this, body = answer.body, piece = fault.chunkBytes, delay = std::chrono::milliseconds(fault.delayMs)](
+            size_t offset, size_t length, httplib::DataSink& sink) {
+            if (stopping.WaitFor(delay)) return false;
+            return sink.write(body.data() + offset, std::min(piece, length));
+        });
+}
+
+}  // namespace arhunt::server
