@@ -174,7 +174,10 @@ bool WebRequest::Prepare(const std::string& extraCaFile)
 void WebRequest::Collect(int curlCode, std::string_view abortReason)
 {
     CURL* easy = transfer ? transfer->easy : nullptr;
-    if (easy) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    if (easy) {
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &opened);
+    }
 
     if (!abortReason.empty() || !easy) {
         resultValue = WebResult::ConnectionError;

@@ -72,6 +72,8 @@ public:
     std::string_view text() const { return body; }
     std::span<const std::byte> bytes() const { return std::as_bytes(std::span(body)); }
     const std::vector<WebHeader>& responseHeaders() const { return answerHeaders; }
+    // How many new connections the request opened: 0 when it reused a kept-alive one.
+    long connectionsOpened() const { return opened; }
     // The value of a response header, its name compared without regard to case.
     std::optional<std::string_view> GetResponseHeader(std::string_view name) const;
 
@@ -100,6 +102,7 @@ private:
 
     WebResult resultValue = WebResult::InProgress;
     long code = 0;
+    long opened = 0;
     std::string errorText;
     std::string body;
     std::vector<WebHeader> answerHeaders;

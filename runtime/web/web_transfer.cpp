@@ -12,6 +12,7 @@ namespace {
 
 // A server may announce any length; reserving more than this up front is left to growth.
 constexpr curl_off_t maxReservedBody = 64 * 1024 * 1024;
+constexpr long maxConnectionsPerHost = 6;
 
 }  // namespace
 
@@ -22,7 +23,13 @@ WebConnections::WebConnections()
         return;
     }
     multi = curl_multi_init();
-    if (!multi) PlatformLog::Write("WebClient: curl_multi_init failed; no request will be sent");
+    if (!multi) {
+        PlatformLog::Write("WebClient: curl_multi_init failed; no request will be sent");
+        return;
+    }
+    // As browsers do: more requests to one host wait for a kept-alive connection instead of
+    // opening one each, which small servers (a thread per connection) cannot all serve.
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, maxConnectionsPerHost);
 }
 
 WebConnections::~WebConnections()
