@@ -46,9 +46,11 @@ WebClient::WebClient(Application& application)
 WebClient::~WebClient()
 {
     app.RemoveSystem(systemId);
-    // Listeners that send again (a retry) are refused from here on, so this loop ends.
-    closing = true;
-    while (!active.empty()) Finish(*active.back(), CURLE_OK, "the web client was shut down");
+    while (!active.empty()) {
+        WebRequest& request = *active.back();
+        Release(request);
+        request.transfer.reset();  // curl's handles go before the connections they ran on
+    }
     if (current == this) current = previous;
 }
 
@@ -72,10 +74,6 @@ bool WebClient::Send(WebRequest& request)
 {
     if (request.sent) {
         PlatformLog::Write("WebClient: a request is sent only once; refused: " + request.url());
-        return false;
-    }
-    if (closing) {
-        Refuse(request, "the web client is shutting down");
         return false;
     }
     if (std::string problem = UrlProblem(request.url()); !problem.empty()) {

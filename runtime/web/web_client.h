@@ -26,7 +26,8 @@ public:
     // Pumped by `app`'s main loop from now on, and the current client until it goes away. The
     // application must outlive it.
     explicit WebClient(Application& app);
-    // Requests still in flight are ended as a ConnectionError, their listeners called.
+    // Requests still in flight are dropped undone, without calling their listeners (a listener
+    // that sent again at once would never let the client go).
     ~WebClient();
 
     // The most recently made client still alive; throws std::logic_error when there is none.
@@ -42,8 +43,8 @@ public:
 
     // Starts `request`, which must outlive its flight or abort it by going away. False, with
     // the request completed at once as a ConnectionError, when it cannot be sent: a URL that
-    // is malformed or not http, https or file, or a client shutting down. A request is sent
-    // once; sending it again is logged and refused.
+    // is malformed or not http, https or file. A request is sent once; sending it again is
+    // logged and refused.
     bool Send(WebRequest& request);
     // Drives the transfers without waiting and completes those that finished, calling their
     // listeners here. An exception from a listener leaves Pump; the requests not yet
@@ -69,7 +70,6 @@ private:
     std::string extraCaFile;
     Observer observer;
     std::vector<WebRequest*> active;
-    bool closing = false;
 };
 
 }  // namespace rt

@@ -142,3 +142,25 @@ TEST_F(WebFixture, DestroyingTheOwnerDropsItsRequestInFlight)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebFixture, AClientGoingAwayDropsItsRequestsUndoneAndTheLatestClientIsCurrent)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    bool called = false;
+    request.OnCompleted([&] { called = true; });
+    {
+        rt::WebClient inner(app);
+        EXPECT_EQ(&rt::WebClient::Current(), &inner);
+        ASSERT_TRUE(inner.Send(request));
+    }
+    EXPECT_EQ(&rt::WebClient::Current(), &web);
+    for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
+    EXPECT_FALSE(request.isDone());
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
