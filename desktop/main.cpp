@@ -7,11 +7,31 @@
 
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
+#include "module/frame/deploy_settings.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
+#include "runtime/web/web_client.h"
 
 namespace {
+
+// One trace line per request sent and per request completed; header names only, never values.
+void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace)
+{
+    web.SetObserver([&trace](const rt::WebExchange& exchange) {
+        nlohmann::ordered_json fields = {{"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
+        if (exchange.stage == rt::WebExchange::Stage::Sent) {
+            fields["headers"] = exchange.headerNames;
+            fields["timeout"] = exchange.timeout;
+            trace.Write("http_sent", fields);
+            return;
+        }
+        fields["result"] = rt::ResultName(exchange.result);
+        fields["code"] = exchange.responseCode;
+        fields["bytes"] = exchange.bytes;
+        trace.Write("http_done", fields);
+    });
+}
 
 std::filesystem::path ExecutableFolder(const char* argv0)
 {
@@ -60,6 +80,9 @@ int main(int argc, char** argv)
 
     {
         rt::Application app(options->content);
+        rt::WebClient web(app);
+        web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
+        if (trace) TraceWebExchanges(web, *trace);
         app.LoadScene(scene);
         for (std::int64_t i = 0; i < options->frames; ++i) {
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
