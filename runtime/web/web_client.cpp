@@ -46,11 +46,7 @@ WebClient::WebClient(Application& application)
 WebClient::~WebClient()
 {
     app.RemoveSystem(systemId);
-    while (!active.empty()) {
-        WebRequest& request = *active.back();
-        Release(request);
-        request.transfer.reset();  // curl's handles go before the connections they ran on
-    }
+    while (!active.empty()) Release(*active.back());
     if (current == this) current = previous;
 }
 
@@ -80,15 +76,16 @@ bool WebClient::Send(WebRequest& request)
         Refuse(request, problem);
         return false;
     }
-    if (!connections->multi || !request.Prepare(extraCaFile) ||
-        curl_multi_add_handle(connections->multi, request.transfer->easy) != CURLM_OK) {
+    if (!connections->IsRunning() || !request.Prepare(extraCaFile)) {
         Refuse(request, "the request could not be started");
         return false;
     }
     request.sent = true;
-    Notify(request, WebExchange::Stage::Sent);
     request.client = this;
+    request.transfer->owner = &request;
     active.push_back(&request);
+    Notify(request, WebExchange::Stage::Sent);
+    connections->Start(request.transfer);
     return true;
 }
 
@@ -96,39 +93,41 @@ void WebClient::Refuse(WebRequest& request, std::string_view reason)
 {
     PlatformLog::Write("WebClient: not sent (" + std::string(reason) + "): " + request.url());
     request.sent = true;
-    request.Collect(CURLE_FAILED_INIT, reason);
+    request.Collect(reason);
     request.Conclude();
 }
 
 void WebClient::Pump()
 {
-    if (active.empty()) return;
-    int running = 0;
-    const CURLMcode status = curl_multi_perform(connections->multi, &running);
-    if (status != CURLM_OK) PlatformLog::Write(std::string("WebClient: curl_multi_perform: ") + curl_multi_strerror(status));
-
-    // One message at a time: a listener may destroy or abort another finished request, and
-    // taking a transfer off the connections also drops its pending message.
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(connections->multi, &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        void* owner = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
-        Finish(*static_cast<WebRequest*>(owner), message->data.result, {});
+    for (WebRequest* request : active) request->OnProgress(request->transfer->progress.load(std::memory_order_relaxed));
+    // One at a time: a listener may destroy or abort another request, finished or not.
+    while (std::shared_ptr<WebTransfer> transfer = connections->TakeFinished()) {
+        if (transfer->owner) Finish(*transfer->owner, {});
     }
 }
 
-void WebClient::Release(WebRequest& request)
+void WebClient::Detach(WebRequest& request)
 {
-    curl_multi_remove_handle(connections->multi, request.transfer->easy);
     active.erase(std::ranges::find(active, &request));
     request.client = nullptr;
 }
 
-void WebClient::Finish(WebRequest& request, int curlCode, std::string_view abortReason)
+void WebClient::Release(WebRequest& request)
 {
-    Release(request);
-    request.Collect(curlCode, abortReason);
+    Detach(request);
+    request.transfer->owner = nullptr;
+    connections->Cancel(request.transfer);
+    request.transfer.reset();
+}
+
+void WebClient::Finish(WebRequest& request, std::string_view abortReason)
+{
+    if (abortReason.empty()) {
+        Detach(request);
+    } else {
+        Release(request);
+    }
+    request.Collect(abortReason);
     Notify(request, WebExchange::Stage::Completed);
     request.Conclude();  // the request may be gone after its listeners ran
 }

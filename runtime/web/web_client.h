@@ -1,7 +1,8 @@
 // The application's web client: it carries every WebRequest over one shared pool of
-// kept-alive connections. Send never blocks; the main loop pumps the client once a frame (in
-// the web phase of Application::Tick), which moves the transfers on and completes the
-// finished requests there. Main loop only.
+// kept-alive connections. The transfers run on the client's own thread, so that neither the
+// network nor the copying of large bodies ever holds up a frame; Send never blocks, and the
+// main loop pumps the client once a frame (in the web phase of Application::Tick), which
+// completes the requests that have finished, there and only there. Main loop only.
 #pragma once
 
 #include "runtime/web/web_exchange.h"
@@ -46,9 +47,9 @@ public:
     // is malformed or not http, https or file. A request is sent once; sending it again is
     // logged and refused.
     bool Send(WebRequest& request);
-    // Drives the transfers without waiting and completes those that finished, calling their
-    // listeners here. An exception from a listener leaves Pump; the requests not yet
-    // completed complete on the next call.
+    // Completes the requests whose transfers have finished, calling their listeners here, and
+    // updates the progress of the others. An exception from a listener leaves Pump; the
+    // requests not yet completed complete on the next call.
     void Pump();
 
     std::size_t activeCount() const { return active.size(); }
@@ -56,9 +57,12 @@ public:
 private:
     friend class WebRequest;
 
-    // Takes the request off the connections; it stays undone.
+    // Takes the request off the list in flight.
+    void Detach(WebRequest& request);
+    // Takes the request back from the connections before it is done; it stays undone.
     void Release(WebRequest& request);
-    void Finish(WebRequest& request, int curlCode, std::string_view abortReason);
+    // Completes a request whose transfer has finished, or, with a reason, one taken back.
+    void Finish(WebRequest& request, std::string_view abortReason);
     void Notify(const WebRequest& request, WebExchange::Stage stage) const;
 
     void Refuse(WebRequest& request, std::string_view reason);

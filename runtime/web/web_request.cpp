@@ -109,7 +109,7 @@ void WebRequest::SetUploadBody(std::string bytes, std::string contentType)
 
 void WebRequest::Abort()
 {
-    if (client) client->Finish(*this, CURLE_OK, "Request aborted");
+    if (client) client->Finish(*this, "Request aborted");
 }
 
 std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view name) const
@@ -121,12 +121,11 @@ std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view n
 
 bool WebRequest::Prepare(const std::string& extraCaFile)
 {
-    transfer = std::make_unique<WebTransfer>(*this);
+    transfer = std::make_shared<WebTransfer>();
     CURL* easy = transfer->easy;
     if (!easy) return false;
 
     curl_easy_setopt(easy, CURLOPT_URL, urlValue.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A server may redirect to the web but never to a local file.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -171,23 +170,25 @@ bool WebRequest::Prepare(const std::string& extraCaFile)
     return listed;
 }
 
-void WebRequest::Collect(int curlCode, std::string_view abortReason)
+void WebRequest::Collect(std::string_view abortReason)
 {
-    CURL* easy = transfer ? transfer->easy : nullptr;
-    if (easy) {
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-        curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &opened);
-    }
-
-    if (!abortReason.empty() || !easy) {
+    if (!abortReason.empty() || !transfer) {
         resultValue = WebResult::ConnectionError;
         errorText = abortReason.empty() ? "the request could not be started" : std::string(abortReason);
-    } else if (transfer->storeFailed) {
+        transfer.reset();
+        return;
+    }
+    CURL* easy = transfer->easy;
+    const CURLcode curlCode = transfer->curlCode;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &opened);
+
+    if (transfer->storeFailed) {
         resultValue = WebResult::DataProcessingError;
         errorText = "the response body did not fit in memory";
     } else if (curlCode != CURLE_OK) {
         resultValue = WebResult::ConnectionError;
-        errorText = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        errorText = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(curlCode);
     } else if (code >= 400) {
         resultValue = WebResult::ProtocolError;
         errorText = transfer->statusLine.empty() ? "HTTP " + std::to_string(code) : transfer->statusLine;
@@ -195,13 +196,11 @@ void WebRequest::Collect(int curlCode, std::string_view abortReason)
         resultValue = WebResult::Success;
     }
 
-    if (easy) {
-        for (curl_header* h = nullptr; (h = curl_easy_nextheader(easy, CURLH_HEADER, -1, h));) {
-            answerHeaders.push_back({h->name, h->value});
-        }
+    for (curl_header* h = nullptr; (h = curl_easy_nextheader(easy, CURLH_HEADER, -1, h));) {
+        answerHeaders.push_back({h->name, h->value});
     }
-    if (resultValue == WebResult::ConnectionError || resultValue == WebResult::DataProcessingError) {
-        std::string().swap(body);
+    if (resultValue != WebResult::ConnectionError && resultValue != WebResult::DataProcessingError) {
+        body = std::move(transfer->body);
     }
     transfer.reset();
 }

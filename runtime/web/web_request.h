@@ -79,13 +79,12 @@ public:
 
 private:
     friend class WebClient;
-    friend struct WebTransfer;
 
-    // Makes the transfer ready to add to the client's connections; false if it cannot be made.
+    // Makes the transfer ready to hand to the client's connections; false if it cannot be made.
     bool Prepare(const std::string& extraCaFile);
-    // Reads the outcome from the finished transfer (or takes `abortReason` as a connection
-    // error) and frees the transfer.
-    void Collect(int curlCode, std::string_view abortReason);
+    // Reads the outcome from the finished transfer, or takes a non-empty `abortReason` as a
+    // connection error, and lets the transfer go.
+    void Collect(std::string_view abortReason);
     void Conclude() { Complete(); }
     void OnProgress(float fraction) { SetProgress(fraction); }
 
@@ -98,7 +97,7 @@ private:
 
     bool sent = false;
     WebClient* client = nullptr;
-    std::unique_ptr<WebTransfer> transfer;
+    std::shared_ptr<WebTransfer> transfer;
 
     WebResult resultValue = WebResult::InProgress;
     long code = 0;

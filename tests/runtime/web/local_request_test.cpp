@@ -164,3 +164,28 @@ TEST_F(WebFixture, AClientGoingAwayDropsItsRequestsUndoneAndTheLatestClientIsCur
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebFixture, AbortEndsARequestInFlightAtOnceAndLeavesOthersRunning)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    rt::WebRequest aborted(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    rt::WebRequest kept(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    bool called = false;
+    aborted.OnCompleted([&] { called = true; });
+    ASSERT_TRUE(web.Send(aborted));
+    ASSERT_TRUE(web.Send(kept));
+    aborted.Abort();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(aborted.result(), rt::WebResult::ConnectionError);
+    EXPECT_EQ(aborted.error(), "Request aborted");
+    EXPECT_TRUE(aborted.text().empty());
+    ASSERT_TRUE(Finish(kept));
+    EXPECT_EQ(kept.text(), "hello");
+    aborted.Abort();
+    EXPECT_EQ(web.activeCount(), 0u);
+}
+
+}  // namespace
