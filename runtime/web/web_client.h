@@ -2,7 +2,8 @@
 // kept-alive connections. The transfers run on the client's own thread, so that neither the
 // network nor the copying of large bodies ever holds up a frame; Send never blocks, and the
 // main loop pumps the client once a frame (in the web phase of Application::Tick), which
-// completes the requests that have finished, there and only there. Main loop only.
+// completes the requests that have finished, there and only there. Its operations are for
+// the main loop only.
 #pragma once
 
 #include "runtime/web/web_exchange.h"
@@ -18,7 +19,7 @@
 namespace rt {
 
 class Application;
-struct WebConnections;
+class WebConnections;
 
 class WebClient {
 public:
@@ -30,11 +31,11 @@ public:
     // Requests still in flight are dropped undone, without calling their listeners (a listener
     // that sent again at once would never let the client go).
     ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
 
     // The most recently made client still alive; throws std::logic_error when there is none.
     static WebClient& Current();
-    WebClient(const WebClient&) = delete;
-    WebClient& operator=(const WebClient&) = delete;
 
     // Servers are always checked against the system trust store and by host name; a PEM file
     // named here adds certificate authorities for requests sent from now on. Empty: none.
