@@ -57,7 +57,7 @@ public:
         auto request = rt::Resources::LoadAsync<T>(path);
         co_await GetAwaiter(request);
         ++loaded;
-        co_return request->Asset<T>();
+        co_return request->template Asset<T>();
     }
 };
 

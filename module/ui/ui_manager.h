@@ -1,10 +1,53 @@
-// The UI manager: the five layers, the tips node and the windows shown on them. Its own set-up comes with the window framework.
+// The UI manager: the five drawing layers under "UIRoot" (a higher index draws above a lower
+// one) and the windows shown on them, made from their templates on first Show and kept hidden
+// after Close when cached.
 #pragma once
 
+#include <array>
+#include <map>
+#include <typeindex>
+
 #include "module/frame/manager_base.h"
+#include "module/ui/ui_element.h"
+#include "module/ui/ui_panel_base.h"
+#include "runtime/core/ref.h"
+#include "runtime/core/scene_object.h"
 
 namespace arhunt {
 
-class UIManager : public ManagerBase<UIManager> {};
+struct UILayer {
+    rt::Ref<rt::SceneObject> root;
+};
+
+class UIManager : public ManagerBase<UIManager> {
+public:
+    std::array<UILayer, 5> UILayers;
+
+    void Init() override;
+
+    // The window table kept by the boot object.
+    std::map<std::type_index, UIElement>& UIElementDic() const;
+
+    // `layer` is -1 (the table's layer) or 0 to 4; throws std::out_of_range otherwise.
+    UIPanelBase* Show(std::type_index type, int layer = -1);
+    template <class T>
+    T* Show(int layer = -1)
+    {
+        return dynamic_cast<T*>(Show(typeid(T), layer));
+    }
+    void Close(std::type_index type);
+    template <class T>
+    void Close()
+    {
+        Close(typeid(T));
+    }
+    void CloseAll();
+    UIPanelBase* Find(std::type_index type) const;
+    template <class T>
+    T* Find() const
+    {
+        return dynamic_cast<T*>(Find(typeid(T)));
+    }
+};
 
 }  // namespace arhunt

@@ -21,6 +21,7 @@ std::string Demangle(const char* name)
 }  // namespace
 
 std::string TypeName(const std::type_info& type) { return Demangle(type.name()); }
+std::string TypeName(std::type_index type) { return Demangle(type.name()); }
 
 std::string DescribeException(std::exception_ptr error)
 {

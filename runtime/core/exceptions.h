@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 
 namespace rt {
@@ -13,6 +14,7 @@ std::string DescribeException(std::exception_ptr error);
 
 // The readable (demangled) name of a type.
 std::string TypeName(const std::type_info& type);
+std::string TypeName(std::type_index type);
 
 // Writes "<where> failed: <type>: <text>" to the platform log.
 void LogException(std::string_view where, std::exception_ptr error);

@@ -18,8 +18,14 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 ServerProcess::ServerProcess(const ServerSettings& settings) : tls(settings.tlsCertificate.has_value())
 {
     const std::filesystem::path portFile = dir.path() / "port";
-    std::vector<std::string> arguments = {ARHUNT_SERVER_BIN,     "--events", settings.events.string(), "--port", "0",
-                                          "--port-file",         portFile.string(), "--log",
+    std::vector<std::string> arguments = {ARHUNT_SERVER_BIN,
+                                          "--events",
+                                          settings.events.string(),
+                                          "--port",
+                                          std::to_string(settings.port),
+                                          "--port-file",
+                                          portFile.string(),
+                                          "--log",
                                           (dir.path() / "requests.jsonl").string()};
     if (tls) {
         arguments.insert(arguments.end(), {"--tls", settings.tlsCertificate->string(), settings.tlsKey->string()});

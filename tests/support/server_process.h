@@ -15,12 +15,14 @@
 namespace testing_support {
 
 struct ServerSettings {
-    std::filesystem::path events;
+    std::filesystem::path events{};
+    // 0: any free port; a fixed one lets a test start the server again where clients expect it.
+    int port = 0;
     // The server's certificate and key; plain HTTP without them.
-    std::optional<std::filesystem::path> tlsCertificate;
-    std::optional<std::filesystem::path> tlsKey;
+    std::optional<std::filesystem::path> tlsCertificate{};
+    std::optional<std::filesystem::path> tlsKey{};
     // The fault rules (the array of docs/server-faults.md), written to a file for the server.
-    std::optional<nlohmann::json> faults;
+    std::optional<nlohmann::json> faults{};
 };
 
 class ServerProcess {

@@ -1,5 +1,6 @@
-// Finds the socket a request came on, for the "refuse" fault, which drops the connection
-// without an answer: the request does not carry its socket, so it is found by its addresses.
+// The sockets of the server's open connections, found through the process's file table: the
+// library hands a request no socket, yet the "refuse" fault must drop the request's connection
+// and a stop must end the connections that wait idle for a next request.
 #pragma once
 
 #include <httplib.h>
@@ -10,5 +11,9 @@ namespace arhunt::server {
 
 // The open socket whose local and peer addresses are the request's; none when there is none.
 std::optional<int> FindConnectionSocket(const httplib::Request& request);
+
+// Shuts down every connection accepted on `localPort`, so that its worker ends at once
+// instead of waiting out the keep-alive time.
+void ShutDownConnections(int localPort);
 
 }  // namespace arhunt::server

@@ -18,6 +18,13 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
+// The module sends "token " followed by the access token; the token itself is not checked.
+bool HasAccessToken(const httplib::Request& request)
+{
+    const std::string value = request.get_header_value("Authorization");
+    return value.starts_with("token ") && value.size() > 6;
+}
+
 Answer MethodNotAllowed(const std::string& allowed)
 {
     return ErrorAnswer(405, "use " + allowed);
@@ -46,7 +53,7 @@ Answer EventRoutes::Handle(const httplib::Request& request) const
     }
     if (path == kApi + "user/event/v3/queryEventArrangeInfo") {
         if (method != "POST") return MethodNotAllowed("POST");
-        if (request.get_header_value("Authorization").empty()) return ErrorAnswer(401, "Authorization required");
+        if (!HasAccessToken(request)) return ErrorAnswer(401, "Authorization \"token ...\" required");
         return EventQuery(request, "queryEventArrangeInfo", {"ssoUserId", "eventId", "deviceId", "arVersion"});
     }
     static const std::regex configuration("/ar/config/zxr/EventConfig_(.*)\\.json");

@@ -7,22 +7,35 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <sys/socket.h>
 
 namespace arhunt::server {
 namespace {
 
+using namespace std::string_literals;
+
 // Enough workers that stalled and dripping answers do not hold up the other requests.
 constexpr size_t kWorkers = 32;
 
-// What a broken proxy might send instead of JSON.
-const std::string kGarbage("<html><body>502 Bad Gateway</body></html>\xff\xfe\x00\x01", 46);
+// Clients reuse their connections; the library's default closes one after five requests.
+constexpr size_t kRequestsPerConnection = 10000;
 
-void Send(const Answer& answer, httplib::Response& response)
+// What a broken proxy might send instead of JSON: markup and bytes that are not UTF-8.
+const std::string kGarbage = "<html><body>502 Bad Gateway</body></html>\xff\xfe\x00\x01"s;
+
+// Set while a request passes through Handle, which logs it; the library answers some requests
+// (a malformed request line, headers that are too long) without calling a handler, and those
+// are logged when their answer goes out. The library logs on the thread that handled the request.
+thread_local bool handledHere = false;
+
+// Moved rather than copied: bundles of several megabytes pass through here.
+void Send(Answer&& answer, httplib::Response& response)
 {
     response.status = answer.status;
-    response.set_content(answer.body, answer.contentType);
+    response.set_header("Content-Type", answer.contentType);
+    response.body = std::move(answer.body);
 }
 
 std::chrono::milliseconds Milliseconds(double seconds)
@@ -48,7 +61,12 @@ EventServer::EventServer(const ServerOptions& options) : events(options.events),
 
     http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http->set_tcp_nodelay(true);
+    http->set_keep_alive_max_count(kRequestsPerConnection);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
+    http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        if (log && !handledHere) log->Write(request, response.status, "");
+        handledHere = false;
+    });
     http->Get(".*", handler);
     http->Post(".*", handler);
     http->Put(".*", handler);
@@ -57,12 +75,13 @@ EventServer::EventServer(const ServerOptions& options) : events(options.events),
     http->Options(".*", handler);
 }
 
-int EventServer::Bind(int port)
+int EventServer::Bind(int wanted)
 {
     const char* host = "127.0.0.1";
-    const int bound = port == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, port) ? port : -1);
-    if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    const int bound = wanted == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, wanted) ? wanted : -1);
+    if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
     routes.emplace(events, std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(bound));
+    port = bound;
     return bound;
 }
 
@@ -75,10 +94,12 @@ void EventServer::Stop()
 {
     stopping.Raise();
     http->stop();
+    if (const int bound = port.load(); bound > 0) ShutDownConnections(bound);
 }
 
 void EventServer::Handle(const httplib::Request& request, httplib::Response& response)
 {
+    handledHere = true;
     const std::optional<Fault> fault = faults ? faults->Next(request.path) : std::nullopt;
     Answer answer = routes->Handle(request);
     std::optional<int> socket;
@@ -107,7 +128,7 @@ void EventServer::Handle(const httplib::Request& request, httplib::Response& res
     if (fault && fault->kind == FaultKind::Stall) stopping.WaitFor(Milliseconds(fault->seconds));
     if (fault && fault->kind == FaultKind::Truncate) return Truncate(answer, *fault, response);
     if (fault && fault->kind == FaultKind::Drip) return Drip(answer, *fault, response);
-    Send(answer, response);
+    Send(std::move(answer), response);
 }
 
 void EventServer::Truncate(const Answer& answer, const Fault& fault, httplib::Response& response) const

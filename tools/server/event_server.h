@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -24,12 +25,12 @@ public:
 
     // Binds 127.0.0.1 on the port (0: any free one) and listens; returns the port. Throws
     // std::runtime_error when the port cannot be bound.
-    int Bind(int port);
+    int Bind(int wanted);
 
     // Answers requests until Stop; false when the server failed.
     bool Run();
 
-    // Callable from any thread, also before Run.
+    // Callable from any thread, also before Run; also ends the connections that are open.
     void Stop();
 
 private:
@@ -44,6 +45,7 @@ private:
     std::optional<RequestLog> log;
     std::optional<FaultRules> faults;
     StopFlag stopping;
+    std::atomic<int> port{0};  // 0 until bound
 };
 
 }  // namespace arhunt::server

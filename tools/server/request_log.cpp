@@ -40,7 +40,8 @@ void RequestLog::Write(const httplib::Request& request, int status, const std::s
     }
     nlohmann::ordered_json line = {
         {"method", request.method}, {"path", request.path},           {"query", query},
-        {"headers", headers},       {"bodySize", request.body.size()}, {"status", status},
+        {"headers", headers},       {"bodySize", request.body.size()}, {"clientPort", request.remote_port},
+        {"status", status},
     };
     if (!fault.empty()) line["fault"] = fault;
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

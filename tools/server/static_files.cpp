@@ -1,9 +1,10 @@
 #include "tools/server/static_files.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -46,6 +47,12 @@ std::string ContentType(const std::filesystem::path& file)
     return found == types.end() ? "application/octet-stream" : found->second;
 }
 
+// A path from the network, quoted with its control bytes escaped, for the server's output.
+std::string Quoted(const std::string& path)
+{
+    return nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 Answer TextAnswer(int status, std::string text)
 {
     return Answer{status, "text/plain", std::move(text)};
@@ -58,7 +65,7 @@ StaticFiles::StaticFiles(std::filesystem::path root) : root(std::move(root)) {}
 Answer StaticFiles::Serve(const std::string& relative) const
 {
     if (!IsSafeRelativePath(relative)) {
-        std::cerr << "arhunt-server: refused file path \"" << relative << "\"\n";
+        std::cerr << "arhunt-server: refused file path " << Quoted(relative) << '\n';
         return TextAnswer(403, "forbidden path\n");
     }
     std::error_code error;
@@ -67,12 +74,15 @@ Answer StaticFiles::Serve(const std::string& relative) const
     const std::filesystem::path file = std::filesystem::canonical(folder / relative, error);
     if (error || !std::filesystem::is_regular_file(file, error)) return TextAnswer(404, "no such file\n");
     if (!IsInside(folder, file)) {
-        std::cerr << "arhunt-server: refused file outside the files folder \"" << relative << "\"\n";
+        std::cerr << "arhunt-server: refused file outside the files folder " << Quoted(relative) << '\n';
         return TextAnswer(403, "forbidden path\n");
     }
+    const auto size = std::filesystem::file_size(file, error);
     std::ifstream in(file, std::ios::binary);
-    if (!in) return TextAnswer(500, "cannot read file\n");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes(error ? 0 : size, '\0');
+    if (error || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return TextAnswer(500, "cannot read file\n");
+    }
     return Answer{200, ContentType(file), std::move(bytes)};
 }
 

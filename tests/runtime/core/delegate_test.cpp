@@ -27,7 +27,7 @@ TEST(Delegate, ListenersBuiltAgainCompareEqualAndRemovalTakesTheMostRecent)
     EXPECT_TRUE(d.Remove(rt::Bind(&a, &Listener::On)));
     d.Invoke(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));
-    auto lambda = rt::Listener<int>([&](int v) { calls.push_back("l" + std::to_string(v)); });
+    auto lambda = rt::Listener<int>([&](int v) { calls.push_back(std::string("l").append(std::to_string(v))); });
     d.Add(lambda);
     EXPECT_FALSE(d.Remove(rt::Listener<int>([](int) {}))) << "another lambda is another listener";
     EXPECT_TRUE(d.Remove(lambda));

@@ -67,5 +67,3 @@ void BM_FrameDuringDownloads(benchmark::State& state)
 BENCHMARK(BM_FrameDuringDownloads)->UseManualTime()->Iterations(900)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

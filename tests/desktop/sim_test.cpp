@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::RunProgram;
+
+std::vector<nlohmann::ordered_json> ReadTrace(const std::filesystem::path& file)
+{
+    std::vector<nlohmann::ordered_json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
+    return lines;
+}
+
+TEST(Sim, BootsTheMainSceneAndTracesTheLogInFrameOrder)
+{
+    testing_support::TempDir dir;
+    const auto trace = dir.path() / "trace.jsonl";
+    ASSERT_EQ(RunProgram({ARHUNT_SIM_BIN, "--frames", "30", "--trace", trace.string()}, dir.path() / "out.txt"), 0)
+        << testing_support::ReadTextFile(dir.path() / "out.txt");
+
+    const auto lines = ReadTrace(trace);
+    ASSERT_FALSE(lines.empty());
+    bool dispatcherAwake = false;
+    std::int64_t lastFrame = 0;
+    for (const auto& line : lines) {
+        std::vector<std::string> keys;
+        for (const auto& item : line.items()) keys.push_back(item.key());
+        ASSERT_GE(keys.size(), 3u);
+        EXPECT_EQ((std::vector<std::string>{keys[0], keys[1], keys[2]}), (std::vector<std::string>{"frame", "t", "kind"}));
+        EXPECT_GE(line["frame"].get<std::int64_t>(), lastFrame) << "lines come in frame order";
+        lastFrame = line["frame"].get<std::int64_t>();
+        if (line["kind"] == "log" && line["line"] == "MainThreadDispatcher-Awake") dispatcherAwake = true;
+    }
+    EXPECT_TRUE(dispatcherAwake);
+}
+
+TEST(Sim, RefusesABadCommandLineOrContentFolder)
+{
+    testing_support::TempDir dir;
+    const auto out = dir.path() / "out.txt";
+    EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--frames", "many"}, out), 2);
+    EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--content", (dir.path() / "nowhere").string(), "--frames", "1"}, out), 1);
+    EXPECT_NE(testing_support::ReadTextFile(out).find("cannot read"), std::string::npos) << "the missing scene is named";
+}
+
+}  // namespace

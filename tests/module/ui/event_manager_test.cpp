@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "module/ui/event_catalogue.h"
+#include "module/ui/event_manager.h"
+
+namespace {
+
+using arhunt::EventManager;
+using arhunt::EventSignatureError;
+
+// A window-like listener: its handlers are bound again for removal, as windows do when they close.
+struct Recorder {
+    std::string label;
+    std::vector<std::string>* calls;
+    void OnPlain() { calls->push_back(label); }
+    void OnText(std::string text) { calls->push_back(label + ":" + text); }
+    void OnPair(std::string text, int count) { calls->push_back(label + ":" + text + ":" + std::to_string(count)); }
+};
+
+TEST(EventManager, RaisingAnUnknownNameDoesNothing)
+{
+    EXPECT_NO_THROW(EventManager::EventTrigger(arhunt::events::SetTip, std::string("before any window")));
+    EXPECT_NO_THROW(EventManager::RemoveEventListener<>("Bus.NeverRegistered", rt::Listener<>([] {})));
+}
+
+TEST(EventManager, ListenersRunInOrderOncePerRegistrationAndRemovalTakesOne)
+{
+    std::vector<std::string> calls;
+    Recorder a{"A", &calls}, b{"B", &calls};
+    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
+    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&b, &Recorder::OnText));
+    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
+    EventManager::EventTrigger<std::string>("Bus.Order", "x");
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:x", "B:x", "A:x"}));
+
+    calls.clear();
+    EventManager::RemoveEventListener<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
+    EventManager::EventTrigger<std::string>("Bus.Order", "y");
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:y", "B:y"})) << "the most recent registration of A went";
+
+    calls.clear();
+    EventManager::RemoveEventListener<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
+    EventManager::RemoveEventListener<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
+    EventManager::RemoveEventListener<std::string>("Bus.Order", rt::Bind(&b, &Recorder::OnText));
+    EventManager::EventTrigger<std::string>("Bus.Order", "z");
+    EXPECT_TRUE(calls.empty());
+
+    // The emptied entry stays and takes a new first listener of the same signature.
+    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&b, &Recorder::OnText));
+    EventManager::EventTrigger<std::string>("Bus.Order", "again");
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:again"}));
+}
+
+TEST(EventManager, ASignatureMismatchThrowsAndChangesNothing)
+{
+    std::vector<std::string> calls;
+    Recorder a{"A", &calls};
+    EventManager::AddEventListener<std::string, int>("Bus.Pair", rt::Bind(&a, &Recorder::OnPair));
+
+    EXPECT_THROW(EventManager::AddEventListener<std::string>("Bus.Pair", rt::Bind(&a, &Recorder::OnText)),
+                 EventSignatureError);
+    EXPECT_THROW(EventManager::RemoveEventListener<std::string>("Bus.Pair", rt::Bind(&a, &Recorder::OnText)),
+                 EventSignatureError);
+    EXPECT_THROW(EventManager::RemoveEventListener<>("Bus.Pair", rt::Bind(&a, &Recorder::OnPlain)),
+                 EventSignatureError);
+    EXPECT_THROW(EventManager::EventTrigger<std::string>("Bus.Pair", "one"), EventSignatureError);
+    EXPECT_THROW((EventManager::EventTrigger<std::string, float>("Bus.Pair", "one", 1.0f)), EventSignatureError)
+        << "same arity, other argument type";
+    EXPECT_TRUE(calls.empty()) << "nobody was called by a mismatched raise";
+
+    EventManager::EventTrigger<std::string, int>("Bus.Pair", "kept", 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:kept:2"})) << "the entry kept exactly its listener";
+}
+
+TEST(EventManager, ARaiseSeesTheListAsItWasWhenItBegan)
+{
+    std::vector<std::string> calls;
+    Recorder b{"B", &calls}, c{"C", &calls};
+    const auto bListener = rt::Bind(&b, &Recorder::OnPlain);
+    EventManager::AddEventListener<>("Bus.InPlace", rt::Listener<>([&] {
+        calls.push_back("A");
+        EventManager::RemoveEventListener<>("Bus.InPlace", bListener);
+        EventManager::AddEventListener<>("Bus.InPlace", rt::Bind(&c, &Recorder::OnPlain));
+    }));
+    EventManager::AddEventListener<>("Bus.InPlace", bListener);
+
+    EventManager::EventTrigger("Bus.InPlace");
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"})) << "B removed meanwhile still runs; C waits";
+    calls.clear();
+    EventManager::EventTrigger("Bus.InPlace");
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "C"}));
+}
+
+TEST(EventManager, NestedRaisesCompleteFirstAndAFailurePassesToTheRaiser)
+{
+    std::vector<std::string> calls;
+    EventManager::AddEventListener<>("Bus.Inner", rt::Listener<>([&] { calls.push_back("inner"); }));
+    EventManager::AddEventListener<int>("Bus.Outer", rt::Listener<int>([&](int n) {
+        calls.push_back("outer " + std::to_string(n));
+        EventManager::EventTrigger("Bus.Inner");
+    }));
+    EventManager::AddEventListener<int>("Bus.Outer", rt::Listener<int>([&](int n) {
+        if (n < 0) throw std::runtime_error("negative");
+        calls.push_back("after");
+    }));
+    EventManager::AddEventListener<int>("Bus.Outer", rt::Listener<int>([&](int) { calls.push_back("last"); }));
+
+    EventManager::EventTrigger<int>("Bus.Outer", 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer 1", "inner", "after", "last"}));
+    calls.clear();
+    EXPECT_THROW(EventManager::EventTrigger<int>("Bus.Outer", -1), std::runtime_error);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer -1", "inner"})) << "listeners after the failure are skipped";
+}
+
+}  // namespace
