@@ -28,7 +28,7 @@ void BM_FrameDuringDownloads(benchmark::State& state)
     testing_support::TempDir events;
     std::filesystem::create_directories(events.path() / "files");
     std::ofstream(events.path() / "files/big.bin", std::ios::binary) << std::string(kBytes, 'b');
-    testing_support::ServerProcess server({events.path(), std::nullopt, std::nullopt, std::nullopt});
+    testing_support::ServerProcess server({.events = events.path()});
     {
         rt::Application app;
         rt::WebClient web(app);

@@ -122,8 +122,9 @@ TEST_F(ServerRequestTest, BrokenExchangesAreConnectionErrorsWithoutBody)
 TEST_F(ServerRequestTest, OnlyAServerTrustedThroughTheCaFileIsAccepted)
 {
     testing_support::TestCertificates certificates;
-    ServerProcess& server = StartServer(ServerSettings{events.path(), certificates.ServerCertificate(),
-                                                       certificates.ServerKey(), std::nullopt});
+    ServerProcess& server = StartServer(ServerSettings{.events = events.path(),
+                                                       .tlsCertificate = certificates.ServerCertificate(),
+                                                       .tlsKey = certificates.ServerKey()});
     const std::string byName = "https://localhost:" + std::to_string(server.Port()) + "/files/small.txt";
 
     struct Case {

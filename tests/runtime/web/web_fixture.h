@@ -21,7 +21,7 @@ protected:
     // Starts the server on `events` (with `faults` if given); the fixture keeps it.
     testing_support::ServerProcess& StartServer(std::optional<nlohmann::json> faults = std::nullopt)
     {
-        return StartServer(testing_support::ServerSettings{events.path(), std::nullopt, std::nullopt, std::move(faults)});
+        return StartServer(testing_support::ServerSettings{.events = events.path(), .faults = std::move(faults)});
     }
     testing_support::ServerProcess& StartServer(const testing_support::ServerSettings& settings)
     {
