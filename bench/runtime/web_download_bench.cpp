@@ -1,7 +1,7 @@
 // Main-loop time of one frame while 20 downloads of 4 MB run at once from the local server.
 // Frames are paced at 60 per second as on a device, and only the work of Tick is timed; a new
-// batch of downloads starts whenever the last one has finished. Reports the median and the
-// largest frame besides the mean.
+// batch of downloads starts whenever the last one has finished. Reports the median, the 99th
+// percentile, the largest frame and the number of frames over 4 ms besides the mean.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,7 +59,9 @@ void BM_FrameDuringDownloads(benchmark::State& state)
         }
         std::ranges::sort(frames);
         state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
+        state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
         state.counters["max_ms"] = frames.back() * 1e3;
+        state.counters["over_4ms"] = static_cast<double>(std::ranges::count_if(frames, [](double f) { return f > 4e-3; }));
         state.counters["downloads"] = static_cast<double>(completed);
         state.counters["failed"] = static_cast<double>(failed);
     }
