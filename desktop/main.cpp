@@ -15,21 +15,23 @@
 
 namespace {
 
-// One trace line per request sent and per request completed; header names only, never values.
+// One trace line when a request is sent and one when it completes; header names only, never
+// their values.
 void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace)
 {
     web.SetObserver([&trace](const rt::WebExchange& exchange) {
-        nlohmann::ordered_json fields = {{"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
-        if (exchange.stage == rt::WebExchange::Stage::Sent) {
+        const bool sent = exchange.stage == rt::WebExchange::Stage::Sent;
+        nlohmann::ordered_json fields = {
+            {"stage", sent ? "sent" : "done"}, {"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
+        if (sent) {
             fields["headers"] = exchange.headerNames;
             fields["timeout"] = exchange.timeout;
-            trace.Write("http_sent", fields);
-            return;
+        } else {
+            fields["result"] = rt::ResultName(exchange.result);
+            fields["code"] = exchange.responseCode;
+            fields["bytes"] = exchange.bytes;
         }
-        fields["result"] = rt::ResultName(exchange.result);
-        fields["code"] = exchange.responseCode;
-        fields["bytes"] = exchange.bytes;
-        trace.Write("http_done", fields);
+        trace.Write("http", fields);
     });
 }
 
