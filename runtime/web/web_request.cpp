@@ -157,8 +157,9 @@ bool WebRequest::Prepare(const std::string& extraCaFile)
     for (const WebHeader& header : headers) append(HeaderLine(header));
     if (methodValue == WebMethod::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        // Copied into the handle: the transfer thread may still send it after the request is gone.
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(uploadBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, uploadBody.data());
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, uploadBody.data());
         // Without a type of ours curl would announce a form; "Content-Type:" sends none.
         if (!HasHeader(headers, "Content-Type")) {
             append(uploadContentType.empty() ? "Content-Type:" : "Content-Type: " + uploadContentType);

@@ -180,3 +180,22 @@ TEST_F(ServerRequestTest, ConcurrentRequestsAllCompleteWithTheirOwnBodies)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerRequestTest, ARequestDestroyedWhileItsBodyIsSentIsTakenBackSafely)
+{
+    testing_support::RawHttpListener listener;
+    for (int i = 0; i < 3; ++i) {
+        auto post = std::make_unique<rt::WebRequest>(rt::WebMethod::Post, listener.BaseUrl() + "/upload");
+        post->SetUploadBody(std::string(8 * 1024 * 1024, 'u'), "application/octet-stream");
+        ASSERT_TRUE(web.Send(*post));
+        for (int frame = 0; frame < i; ++frame) app.Tick(1.0f / 60);
+        post.reset();
+        EXPECT_EQ(web.activeCount(), 0u);
+    }
+    auto after = Fetch(listener.BaseUrl() + "/after");
+    EXPECT_EQ(after->result(), rt::WebResult::Success);
+}
+
+}  // namespace
