@@ -47,13 +47,7 @@ std::optional<DeploySettings> DeploySettings::Read(const std::filesystem::path& 
     }
     DeploySettings settings;
     for (const auto& [key, value] : json.items()) {
-        bool known = false;
-        VisitSettings(settings, [&](const char* name, std::string& field) {
-            if (key != name) return;
-            known = true;
-            if (value.is_string()) field = value.get<std::string>();
-        });
-        if (!known) {
+        if (!settings.SetValue(key, value.is_string() ? value.get<std::string>() : std::string())) {
             error = file.string() + ": unknown key \"" + key + "\"";
             return std::nullopt;
         }
@@ -80,6 +74,17 @@ const DeploySettings& DeploySettings::Current()
         }
     }
     return *installed;
+}
+
+bool DeploySettings::SetValue(std::string_view key, std::string value)
+{
+    bool known = false;
+    VisitSettings(*this, [&](const char* name, std::string& field) {
+        if (key != name) return;
+        known = true;
+        field = std::move(value);
+    });
+    return known;
 }
 
 void DeploySettings::Set(DeploySettings settings)

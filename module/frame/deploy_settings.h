@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace arhunt {
 
@@ -34,6 +35,8 @@ struct DeploySettings {
     // first use (a file that cannot be read is logged and leaves every setting empty). Main
     // loop only.
     static const DeploySettings& Current();
+    // Replaces one setting by its file key ("trackingHost"); false for a key that is not one.
+    bool SetValue(std::string_view key, std::string value);
     static void Set(DeploySettings settings);
 };
 

@@ -20,6 +20,17 @@ std::string EscapeUrlValue(std::string_view value)
     return escaped.get();
 }
 
+std::string UnescapeUrlValue(std::string_view value)
+{
+    if (value.empty()) return {};
+    if (value.size() > INT_MAX) throw std::length_error("value too long for a URL");
+    int length = 0;
+    std::unique_ptr<char, decltype(&curl_free)> plain(
+        curl_easy_unescape(nullptr, value.data(), static_cast<int>(value.size()), &length), &curl_free);
+    if (!plain) throw std::bad_alloc();
+    return std::string(plain.get(), static_cast<std::size_t>(length));
+}
+
 std::string EncodeBase64(std::span<const unsigned char> bytes)
 {
     if (bytes.size() > INT_MAX / 4 * 3) throw std::length_error("value too long for Base64");

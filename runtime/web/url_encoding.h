@@ -12,6 +12,9 @@ namespace rt {
 // "_", "~"), so the value arrives as one query value or path segment, "+", "&", "=", "/" and
 // "?" included.
 std::string EscapeUrlValue(std::string_view value);
+// The value back from its percent-encoded form ("+" stays "+": query values are encoded with
+// EscapeUrlValue, which never writes a space as "+").
+std::string UnescapeUrlValue(std::string_view value);
 
 // Standard Base64 (RFC 4648 alphabet, padded with "=").
 std::string EncodeBase64(std::span<const unsigned char> bytes);

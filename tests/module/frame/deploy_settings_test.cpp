@@ -56,5 +56,15 @@ TEST(DeploySettings, AFileThatIsNotExactlyStringSettingsIsRefusedWithItsReason)
     EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
+TEST(DeploySettings, ASettingIsReplacedByItsFileKeyOnly)
+{
+    DeploySettings settings;
+    EXPECT_TRUE(settings.SetValue("trackingHost", "http://127.0.0.1:9"));
+    EXPECT_EQ(settings.trackingHost, "http://127.0.0.1:9");
+    EXPECT_FALSE(settings.SetValue("TrackingHost", "x")) << "keys are exact";
+    EXPECT_FALSE(settings.SetValue("trackingHost ", "x"));
+    EXPECT_EQ(settings.trackingHost, "http://127.0.0.1:9");
+}
+
 }  // namespace
 }  // namespace arhunt

@@ -14,7 +14,11 @@ TEST(UrlEncoding, EscapeKeepsOnlyUnreservedCharacters)
         {"Zm9v+/==", "Zm9v%2B%2F%3D%3D"},
         {"\xe5\xaf\xb6", "%E5%AF%B6"},
     };
-    for (const auto& [value, escaped] : cases) EXPECT_EQ(rt::EscapeUrlValue(value), escaped) << value;
+    for (const auto& [value, escaped] : cases) {
+        EXPECT_EQ(rt::EscapeUrlValue(value), escaped) << value;
+        EXPECT_EQ(rt::UnescapeUrlValue(escaped), value) << "round trip of " << value;
+    }
+    EXPECT_EQ(rt::UnescapeUrlValue("a+b%00c"), std::string("a+b\0c", 5)) << "a NUL byte is kept, a plus stays";
 }
 
 TEST(UrlEncoding, Base64FollowsTheStandardAlphabetAndPadding)
