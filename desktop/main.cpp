@@ -12,6 +12,8 @@
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
 #include "runtime/web/web_client.h"
+#include "runtime/device/files.h"
+#include "runtime/device/persistent_data.h"
 
 namespace {
 
@@ -60,6 +62,13 @@ int main(int argc, char** argv)
         }
         options->content = *found;
     }
+
+    if (options->data.empty()) options->data = desktop::DefaultDataFolder();
+    if (!rt::Files::CreateDirectory(options->data)) {
+        std::fprintf(stderr, "arhunt-sim: cannot create the data folder %s\n", options->data.c_str());
+        return 2;
+    }
+    rt::PersistentData::SetFolder(options->data);
 
     std::unique_ptr<desktop::TraceWriter> trace;
     if (!options->trace.empty()) {

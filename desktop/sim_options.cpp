@@ -1,14 +1,16 @@
 #include "desktop/sim_options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace desktop {
 namespace {
 
 const char* const kUsage =
-    "usage: arhunt-sim [--content DIR] [--frames N] [--dt SECONDS] [--trace FILE]\n"
+    "usage: arhunt-sim [--content DIR] [--data DIR] [--frames N] [--dt SECONDS] [--trace FILE]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
+    "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --frames N      frames to run in virtual time (default 600)\n"
     "  --dt SECONDS    virtual time per frame (default 1/60)\n"
     "  --trace FILE    write the trace as JSON lines\n";
@@ -38,6 +40,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
         ++i;
         if (flag == "--content") {
             options.content = value;
+        } else if (flag == "--data") {
+            options.data = value;
         } else if (flag == "--trace") {
             options.trace = value;
         } else if (flag == "--frames") {
@@ -49,6 +53,13 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
         }
     }
     return options;
+}
+
+std::filesystem::path DefaultDataFolder()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "arhunt";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".local/share/arhunt";
 }
 
 std::optional<std::filesystem::path> FindContentFolder(std::filesystem::path start)

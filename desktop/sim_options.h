@@ -12,10 +12,14 @@ struct SimOptions {
     std::int64_t frames = 600;
     float dt = 1.0f / 60.0f;
     std::filesystem::path trace;  // empty: no trace
+    std::filesystem::path data;   // the persistent data folder; empty: the user's data folder
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).
 std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& error);
+
+// $XDG_DATA_HOME/arhunt, or ~/.local/share/arhunt.
+std::filesystem::path DefaultDataFolder();
 
 // The nearest folder named content/ holding the main scene, from `start` upwards.
 std::optional<std::filesystem::path> FindContentFolder(std::filesystem::path start);

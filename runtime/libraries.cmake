@@ -4,3 +4,9 @@
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl OpenSSL::Crypto)
+
+# Textures (stb_image), model templates (tinygltf),
+# bundle archives (libzip) and sound files (libsndfile).
+target_link_libraries(arhunt_runtime
+  PUBLIC TinyGLTF::TinyGLTF
+  PRIVATE PkgConfig::STB PkgConfig::LIBZIP PkgConfig::SNDFILE)
