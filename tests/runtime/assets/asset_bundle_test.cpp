@@ -16,6 +16,7 @@
 #include "runtime/device/persistent_data.h"
 #include "runtime/render/animator.h"
 #include "runtime/render/mesh_renderer.h"
+#include "runtime/ui/image.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -275,6 +276,19 @@ TEST_F(AssetBundleTest, TexturesDecodeFromPngAndJpegAndSpritesCoverThem)
     EXPECT_EQ(sprite->rect, glm::vec4(0, 0, 3, 2));
     EXPECT_EQ(sprite->pivot, glm::vec2(0.5f, 0.0f));
     EXPECT_FALSE(rt::Sprite::Create(nullptr));
+
+    // A picture among the built-in resources is a sprite over all of it, as an image element names it.
+    std::filesystem::create_directories(dir.path() / "UI");
+    std::ofstream(dir.path() / "UI/frame.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    rt::Resources::Current().SetRoot(dir.path());
+    auto* node = app.CreateObject("frame");
+    auto* image = node->AddComponent<rt::Image>();
+    image->LoadProperties({{"sprite", "UI/frame"}});
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->rect, glm::vec4(0, 0, 3, 2));
+    EXPECT_EQ(image->sprite->pivot, glm::vec2(0.5f));
+    EXPECT_EQ(image->sprite->texture->pixels, pixels);
 }
 
 TEST_F(AssetBundleTest, StorageIsReadyOnceThePersistentFolderExists)
