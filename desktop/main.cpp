@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/beacon_trace.h"
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
 #include "module/frame/deploy_settings.h"
@@ -18,11 +19,14 @@
 namespace {
 
 // One trace line when a request is sent and one when it completes; header names only, never
-// their values.
-void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace)
+// their values. A usage report adds a "beacon" line with what it reports.
+void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace, std::string trackingHost)
 {
-    web.SetObserver([&trace](const rt::WebExchange& exchange) {
+    web.SetObserver([&trace, trackingHost = std::move(trackingHost)](const rt::WebExchange& exchange) {
         const bool sent = exchange.stage == rt::WebExchange::Stage::Sent;
+        if (sent) {
+            if (auto report = desktop::DecodeBeacon(exchange.url, trackingHost)) trace.Write("beacon", *report);
+        }
         nlohmann::ordered_json fields = {
             {"stage", sent ? "sent" : "done"}, {"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
         if (sent) {
@@ -35,6 +39,20 @@ void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace)
         }
         trace.Write("http", fields);
     });
+}
+
+// The content folder's deployment settings with the command line's replacements.
+bool InstallDeploySettings(const desktop::SimOptions& options)
+{
+    arhunt::DeploySettings settings = arhunt::DeploySettings::Current();
+    for (const auto& [key, value] : options.deploy) {
+        if (!settings.SetValue(key, value)) {
+            std::fprintf(stderr, "arhunt-sim: --deploy %s: no such deployment setting\n", key.c_str());
+            return false;
+        }
+    }
+    arhunt::DeploySettings::Set(std::move(settings));
+    return true;
 }
 
 std::filesystem::path ExecutableFolder(const char* argv0)
@@ -91,9 +109,10 @@ int main(int argc, char** argv)
 
     {
         rt::Application app(options->content);
+        if (!InstallDeploySettings(*options)) return 2;
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
-        if (trace) TraceWebExchanges(web, *trace);
+        if (trace) TraceWebExchanges(web, *trace, arhunt::DeploySettings::Current().trackingHost);
         app.LoadScene(scene);
         for (std::int64_t i = 0; i < options->frames; ++i) {
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
