@@ -189,6 +189,30 @@ TEST_F(AssetBundleTest, AFileThatIsNoValidBundleGivesNoBundleAndALoggedReason)
     EXPECT_TRUE(AssetBundle::LoadFromFile(dir.path() / "GoldCone")) << "the good bundle loads";
 }
 
+TEST_F(AssetBundleTest, ADamagedBundleFileNeverCrashesAndNeverGivesADamagedAsset)
+{
+    std::ifstream in(WriteModelBundle("RedCube"), std::ios::binary);
+    const std::string good(std::istreambuf_iterator<char>(in), {});
+    const auto file = dir.path() / "damaged";
+    std::size_t refused = 0;
+    for (std::size_t at = 0; at < good.size(); at += 31) {
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        auto bundle = AssetBundle::LoadFromFile(file);
+        if (!bundle) {
+            ++refused;
+            continue;
+        }
+        // Whatever still loads was checked by its entry's checksum on the way.
+        if (auto model = bundle->LoadAsset<rt::Template>("RedCube")) {
+            EXPECT_NE(Child(model->root, "GameObject"), nullptr) << "damaged at byte " << at;
+        }
+        if (!bundle->LoadAsset<rt::AudioClip>("click")) ++refused;
+    }
+    EXPECT_GT(refused, 0u);
+}
+
 TEST_F(AssetBundleTest, UnloadingKeepsWhatWasMadeFromTheBundle)
 {
     auto bundle = Load(WriteModelBundle("RedCube"));
