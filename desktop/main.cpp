@@ -7,13 +7,35 @@
 
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
+#include "module/frame/deploy_settings.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
+#include "runtime/web/web_client.h"
 #include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
 
 namespace {
+
+// One trace line when a request is sent and one when it completes; header names only, never
+// their values.
+void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace)
+{
+    web.SetObserver([&trace](const rt::WebExchange& exchange) {
+        const bool sent = exchange.stage == rt::WebExchange::Stage::Sent;
+        nlohmann::ordered_json fields = {
+            {"stage", sent ? "sent" : "done"}, {"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
+        if (sent) {
+            fields["headers"] = exchange.headerNames;
+            fields["timeout"] = exchange.timeout;
+        } else {
+            fields["result"] = rt::ResultName(exchange.result);
+            fields["code"] = exchange.responseCode;
+            fields["bytes"] = exchange.bytes;
+        }
+        trace.Write("http", fields);
+    });
+}
 
 std::filesystem::path ExecutableFolder(const char* argv0)
 {
@@ -69,6 +91,9 @@ int main(int argc, char** argv)
 
     {
         rt::Application app(options->content);
+        rt::WebClient web(app);
+        web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
+        if (trace) TraceWebExchanges(web, *trace);
         app.LoadScene(scene);
         for (std::int64_t i = 0; i < options->frames; ++i) {
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);

@@ -1,10 +1,18 @@
-// The AR manager: the border with the host and the session identity. Its own set-up comes with the host bridge.
+// The AR manager: the border with the host and the session identity. Its set-up from the
+// host's session string comes with the host bridge.
 #pragma once
+
+#include <string>
 
 #include "module/frame/manager_base.h"
 
 namespace arhunt {
 
-class ARManager : public ManagerBase<ARManager> {};
+class ARManager : public ManagerBase<ARManager> {
+public:
+    // The signed-in user and the device, from the host's session string; empty until it arrives.
+    std::string userId;
+    std::string deviceId;
+};
 
 }  // namespace arhunt

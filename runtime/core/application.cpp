@@ -43,6 +43,8 @@ Application::~Application()
     DestroyScene(*active);
     DestroyScene(*persistent);
     FlushDestroyed();
+    // Services go last, newest first: the components that used them are gone.
+    while (!services.empty()) services.pop_back();
     if (current == this) current = previous;
 }
 

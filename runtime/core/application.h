@@ -1,7 +1,8 @@
 // The application: the scenes, the main loop and the services every frame uses.
 //
 // One Tick(dt) runs, in this order:
-//   1. host messages and input are delivered (FramePhase::Input systems after the messages);
+//   1. host messages and input are delivered (FramePhase::Input systems after the messages:
+//      the pointer state of the frame and its notifications);
 //   2. physics steps of Clock::fixedDeltaTime, each running the FixedUpdate hooks and then the
 //      FramePhase::FixedStep systems (trigger and collision notifications);
 //   3. Start of components that have not started;
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "runtime/core/resources.h"
@@ -80,6 +82,19 @@ public:
     int AddSystem(FramePhase phase, std::function<void()> step);
     void RemoveSystem(int id);
 
+    // A service of this application (the physics world, the event system, the tweens), made
+    // with the application on first use and kept until its scenes are gone.
+    template <class T>
+    T& Service()
+    {
+        for (const auto& entry : services)
+            if (entry.type == typeid(T)) return *static_cast<T*>(entry.instance.get());
+        auto made = std::make_shared<T>(*this);
+        T& service = *made;
+        services.push_back({typeid(T), std::move(made)});
+        return service;
+    }
+
     Clock& clock() { return timeState; }
     ScreenState& screen() { return screenState; }
     Resources& resources() { return resourceStore; }
@@ -94,6 +109,10 @@ private:
         int id;
         FramePhase phase;
         std::function<void()> step;
+    };
+    struct ServiceEntry {
+        std::type_index type;
+        std::shared_ptr<void> instance;
     };
     struct HostMessage {
         std::string object, method, argument;
@@ -127,6 +146,7 @@ private:
 
     std::vector<System> systems;
     int nextSystemId = 1;
+    std::vector<ServiceEntry> services;
 
     std::mutex hostMessageLock;
     std::vector<HostMessage> hostMessages;

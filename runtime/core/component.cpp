@@ -78,6 +78,8 @@ bool Component::ReceiveMessage(std::string_view name, const std::string& argumen
     return false;
 }
 
+void Behaviour::LoadProperties(const nlohmann::json& properties) { SetEnabled(properties.value("enabled", enabled)); }
+
 void Behaviour::SetEnabled(bool value)
 {
     if (enabled == value) return;

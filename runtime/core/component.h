@@ -94,6 +94,8 @@ class Behaviour : public Component {
 public:
     bool IsEnabled() const override { return enabled; }
     void SetEnabled(bool value);
+    // Reads "enabled"; behaviours with settings of their own call it from theirs.
+    void LoadProperties(const nlohmann::json& properties) override;
 
 private:
     bool enabled = true;

@@ -2,18 +2,9 @@
 
 #include <stdexcept>
 
+#include "runtime/core/json_values.h"
+
 namespace rt {
-namespace {
-
-glm::vec3 ReadVec3(const nlohmann::json& value, const std::string& what)
-{
-    if (value.is_number()) return glm::vec3(value.get<float>());
-    if (!value.is_array() || value.size() != 3)
-        throw std::runtime_error(what + " must be a number or an array of three numbers");
-    return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
-}
-
-}  // namespace
 
 TemplateNode TemplateNode::FromJson(const nlohmann::json& data)
 {
