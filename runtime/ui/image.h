@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "runtime/ui/graphic.h"
-#include "runtime/ui/sprite.h"
+#include "runtime/assets/sprite.h"
 
 namespace rt {
 

@@ -296,8 +296,9 @@ TEST_F(AssetBundleTest, TexturesDecodeFromPngAndJpegAndSpritesCoverThem)
     EXPECT_TRUE(log.Contains("cannot load texture broken"));
 
     auto sprite = rt::Sprite::Create(panel, {0.5f, 0.0f});
-    EXPECT_EQ(sprite->rect, glm::vec4(0, 0, 3, 2));
+    EXPECT_EQ(sprite->size, glm::vec2(3, 2));
     EXPECT_EQ(sprite->pivot, glm::vec2(0.5f, 0.0f));
+    EXPECT_EQ(sprite->texture, panel);
     EXPECT_FALSE(rt::Sprite::Create(nullptr));
 }
 
