@@ -14,6 +14,7 @@
 #include "runtime/audio/audio_source.h"
 #include "runtime/core/application.h"
 #include "runtime/device/persistent_data.h"
+#include "runtime/physics/box_collider.h"
 #include "runtime/render/animator.h"
 #include "runtime/render/mesh_renderer.h"
 #include "support/temp_dir.h"
@@ -107,6 +108,10 @@ TEST_F(AssetBundleTest, ATaskLoadsABundleAndItsTemplateInLaterFrames)
     EXPECT_NEAR(source->clip->length(), 0.3f, 1e-3f);
     ASSERT_NE(body->GetComponent<rt::Animator>(), nullptr);
     EXPECT_FLOAT_EQ(body->GetComponent<rt::Animator>()->FindClip("click")->length, 1.2f);
+    auto* collider = body->GetComponent<rt::BoxCollider>();
+    ASSERT_NE(collider, nullptr) << "the physics component reads the collider spec";
+    EXPECT_NEAR(collider->size.y, 0.3f, 1e-5f);
+    EXPECT_FALSE(collider->isTrigger);
 }
 
 TEST_F(AssetBundleTest, TheClickClipMovesTheObjectAsItPlays)
