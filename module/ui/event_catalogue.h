@@ -16,7 +16,7 @@
 #include "module/ui/windows/count_down.h"
 
 namespace rt {
-struct Sprite;
+class Sprite;
 }
 
 namespace arhunt::events {
