@@ -5,21 +5,61 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/beacon_trace.h"
 #include "desktop/scenario.h"
 #include "desktop/scenario_runner.h"
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
 #include "desktop/ui_tracer.h"
+#include "module/frame/deploy_settings.h"
 #include "module/ui/event_json.h"
 #include "module/ui/event_manager.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
+#include "runtime/input/input.h"
+#include "runtime/web/web_client.h"
 #include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
-#include "runtime/input/input.h"
 
 namespace {
+
+// One trace line when a request is sent and one when it completes; header names only, never
+// their values. A usage report adds a "beacon" line with what it reports.
+void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace, std::string trackingHost)
+{
+    web.SetObserver([&trace, trackingHost = std::move(trackingHost)](const rt::WebExchange& exchange) {
+        const bool sent = exchange.stage == rt::WebExchange::Stage::Sent;
+        if (sent) {
+            if (auto report = desktop::DecodeBeacon(exchange.url, trackingHost)) trace.Write("beacon", *report);
+        }
+        nlohmann::ordered_json fields = {
+            {"stage", sent ? "sent" : "done"}, {"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
+        if (sent) {
+            fields["headers"] = exchange.headerNames;
+            fields["timeout"] = exchange.timeout;
+        } else {
+            fields["result"] = rt::ResultName(exchange.result);
+            fields["code"] = exchange.responseCode;
+            fields["bytes"] = exchange.bytes;
+        }
+        trace.Write("http", fields);
+    });
+}
+
+// The content folder's deployment settings with the command line's replacements.
+bool InstallDeploySettings(const desktop::SimOptions& options)
+{
+    arhunt::DeploySettings settings = arhunt::DeploySettings::Current();
+    for (const auto& [key, value] : options.deploy) {
+        if (!settings.SetValue(key, value)) {
+            std::fprintf(stderr, "arhunt-sim: --deploy %s: no such deployment setting\n", key.c_str());
+            return false;
+        }
+    }
+    arhunt::DeploySettings::Set(std::move(settings));
+    return true;
+}
 
 std::filesystem::path ExecutableFolder(const char* argv0)
 {
@@ -112,6 +152,10 @@ int main(int argc, char** argv)
     int failedSteps = 0;
     {
         rt::Application app(options->content);
+        if (!InstallDeploySettings(*options)) return 2;
+        rt::WebClient web(app);
+        web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
+        if (trace) TraceWebExchanges(web, *trace, arhunt::DeploySettings::Current().trackingHost);
         app.LoadScene(scene);
         std::unique_ptr<desktop::UiTracer> uiTracer;
         if (trace) uiTracer = TraceModule(app, *trace);

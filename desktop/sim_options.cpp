@@ -8,9 +8,11 @@ namespace desktop {
 namespace {
 
 const char* const kUsage =
-    "usage: arhunt-sim [--content DIR] [--data DIR] [--frames N] [--dt SECONDS] [--trace FILE] [--script FILE]\n"
+    "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
+    "                  [--trace FILE] [--script FILE]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
+    "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
     "  --frames N      frames to run in virtual time (default 600)\n"
     "  --dt SECONDS    virtual time per frame (default 1/60)\n"
     "  --trace FILE    write the trace as JSON lines\n"
@@ -43,6 +45,11 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.content = value;
         } else if (flag == "--data") {
             options.data = value;
+        } else if (flag == "--deploy") {
+            const std::string pair = value;
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos || equals == 0) return fail("bad --deploy " + pair + " (want KEY=VALUE)");
+            options.deploy.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
         } else if (flag == "--trace") {
             options.trace = value;
         } else if (flag == "--script") {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace desktop {
 
@@ -12,6 +14,8 @@ struct SimOptions {
     std::int64_t frames = 600;
     float dt = 1.0f / 60.0f;
     std::filesystem::path trace;  // empty: no trace
+    // Deployment settings replaced by key ("trackingHost"), in the order given.
+    std::vector<std::pair<std::string, std::string>> deploy;
     std::filesystem::path data;   // the persistent data folder; empty: the user's data folder
     std::filesystem::path script;  // a scenario to run instead of a number of frames; empty: none
 };

@@ -1,4 +1,11 @@
-# Libraries of the runtime's services: textures (stb_image), model templates (tinygltf),
+# The libraries the runtime's services are built on, beyond those every layer uses.
+
+# web: HTTP(S) and file:// requests on curl's multi interface; Base64 from OpenSSL's codec.
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl OpenSSL::Crypto)
+
+# Textures (stb_image), model templates (tinygltf),
 # bundle archives (libzip) and sound files (libsndfile).
 target_link_libraries(arhunt_runtime
   PUBLIC TinyGLTF::TinyGLTF

@@ -60,7 +60,11 @@ public:
         if (T* existing = instance.Get()) return existing;
         auto& app = rt::Application::Current();
         T* found = app.FindObjectOfType<T>();
-        if (!found) found = app.CreateObject("_" + ClassName<T>())->template AddComponent<T>();
+        if (!found) {
+            std::string name = ClassName<T>();
+            name.insert(0, 1, '_');
+            found = app.CreateObject(std::move(name))->template AddComponent<T>();
+        }
         instance = found;
         found->Init();
         return found;

@@ -89,9 +89,9 @@ T Read(const nlohmann::json& value, std::string_view eventName)
     } else if constexpr (std::is_same_v<T, events::Image>) {
         if (value.is_null()) return nullptr;
         const auto path = value.get<std::string>();
-        auto texture = ResManager::LoadAsset<rt::Texture>(path);
-        if (!texture) throw EventJsonError("no picture at " + path);
-        return rt::Sprite::Create(std::move(texture));
+        auto sprite = ResManager::LoadAsset<rt::Sprite>(path);
+        if (!sprite) throw EventJsonError("no picture at " + path);
+        return sprite;
     } else if constexpr (std::is_same_v<T, events::Callback>) {
         if (value.is_null()) return {};
         return [line = "bus callback " + std::string(eventName)] { Logger::Log(line); };

@@ -13,13 +13,16 @@ namespace rt {
 namespace {
 
 [[maybe_unused]] const bool textureLoader =
-    Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg"}, [](const std::filesystem::path& file) {
-        auto bytes = Files::ReadAllBytes(file);
-        if (!bytes) throw std::runtime_error("cannot read " + file.string());
-        return Texture::Decode(*bytes, file.stem().string());
-    });
+    Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg"}, &Texture::Load);
 
 }  // namespace
+
+std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file)
+{
+    auto bytes = Files::ReadAllBytes(file);
+    if (!bytes) throw std::runtime_error("cannot read " + file.string());
+    return Decode(*bytes, file.stem().string());
+}
 
 std::shared_ptr<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, std::string name)
 {

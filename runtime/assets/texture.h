@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,6 +20,8 @@ public:
 
     // Throws std::runtime_error with the decoder's reason when the bytes are not an image.
     static std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, std::string name = {});
+    // Decodes an image file, named after the file; throws std::runtime_error as Decode does.
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
 };
 
 }  // namespace rt

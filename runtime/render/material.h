@@ -9,9 +9,11 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "runtime/render/material_properties.h"
+
 namespace rt {
 
-class Material {
+class Material : public MaterialProperties {
 public:
     // The shaders of model content: one that dissolves by "_progress", one that blends by
     // "_Alpha", and the lit one whose "_Color" alpha fades it.
@@ -28,11 +30,11 @@ public:
     {
         return floats.contains(property) || colors.contains(property);
     }
-    float GetFloat(std::string_view property) const;
-    void SetFloat(std::string_view property, float value) { floats.insert_or_assign(std::string(property), value); }
-    glm::vec4 GetColor(std::string_view property = kColor) const;
+    float GetFloat(std::string_view property) const override;
+    void SetFloat(std::string_view property, float value) override { floats.insert_or_assign(std::string(property), value); }
+    glm::vec4 GetColor(std::string_view property = kColor) const override;
     void SetColor(const glm::vec4& value) { SetColor(kColor, value); }
-    void SetColor(std::string_view property, const glm::vec4& value)
+    void SetColor(std::string_view property, const glm::vec4& value) override
     {
         colors.insert_or_assign(std::string(property), value);
     }

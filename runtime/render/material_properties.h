@@ -1,5 +1,5 @@
 // What tweens and game code change on a material: named float and colour properties. The
-// render material implements it.
+// render material (runtime/render/material.h) implements it.
 #pragma once
 
 #include <string_view>

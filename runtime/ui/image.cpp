@@ -7,7 +7,6 @@
 
 #include "runtime/core/component_registry.h"
 #include "runtime/core/platform_log.h"
-#include "runtime/assets/texture.h"
 #include "runtime/core/resources.h"
 
 namespace rt {
@@ -45,7 +44,7 @@ void Image::LoadProperties(const nlohmann::json& properties)
     preserveAspect = properties.value("preserveAspect", preserveAspect);
     if (auto it = properties.find("sprite"); it != properties.end()) {
         const auto path = it->get<std::string>();
-        sprite = Sprite::Create(Resources::Load<Texture>(path));
+        sprite = Resources::Load<Sprite>(path);
         if (!sprite) PlatformLog::Write("image sprite not found: " + path);
     }
 }

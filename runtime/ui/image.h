@@ -24,7 +24,7 @@ public:
     // Clamped to 0..1.
     void SetFillAmount(float amount);
 
-    // Reads "sprite" (the resource path of a picture, shown whole), "imageType" ("Simple", "Filled"), "fillMethod"
+    // Reads "sprite" (a resource path), "imageType" ("Simple", "Filled"), "fillMethod"
     // ("Horizontal", "Vertical", "Radial360"), "fillAmount", "preserveAspect" and the keys of
     // Graphic.
     void LoadProperties(const nlohmann::json& properties) override;

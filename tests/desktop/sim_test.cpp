@@ -25,7 +25,9 @@ TEST(Sim, BootsTheMainSceneAndTracesTheLogInFrameOrder)
 {
     testing_support::TempDir dir;
     const auto trace = dir.path() / "trace.jsonl";
-    ASSERT_EQ(RunProgram({ARHUNT_SIM_BIN, "--frames", "30", "--trace", trace.string()}, dir.path() / "out.txt"), 0)
+    ASSERT_EQ(RunProgram({ARHUNT_SIM_BIN, "--data", dir.path().string(), "--frames", "30", "--trace", trace.string()},
+                         dir.path() / "out.txt"),
+              0)
         << testing_support::ReadTextFile(dir.path() / "out.txt");
 
     const auto lines = ReadTrace(trace);
@@ -49,6 +51,13 @@ TEST(Sim, RefusesABadCommandLineOrContentFolder)
     testing_support::TempDir dir;
     const auto out = dir.path() / "out.txt";
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--frames", "many"}, out), 2);
+    EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--deploy", "trackingHost"}, out), 2);
+    EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--data", dir.path().string(), "--deploy", "trackingHots=x", "--frames", "1"}, out), 2);
+    EXPECT_NE(testing_support::ReadTextFile(out).find("no such deployment setting"), std::string::npos);
+    EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--data", dir.path().string(), "--deploy", "trackingHost=http://127.0.0.1:9",
+                          "--frames", "1"},
+                         out),
+              0);
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--content", (dir.path() / "nowhere").string(), "--frames", "1"}, out), 1);
     EXPECT_NE(testing_support::ReadTextFile(out).find("cannot read"), std::string::npos) << "the missing scene is named";
 }

@@ -23,6 +23,8 @@ struct Endpoints {
 
 std::optional<Address> Describe(const sockaddr_storage& address, socklen_t length)
 {
+    // Other sockets (a Unix socket inherited from the parent) have no numeric port.
+    if (address.ss_family != AF_INET && address.ss_family != AF_INET6) return std::nullopt;
     char host[NI_MAXHOST];
     char port[NI_MAXSERV];
     if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, port, sizeof port,

@@ -16,7 +16,10 @@ void ReadError::Within(std::string_view key)
 
 void ReadError::WithinEntry(std::size_t index)
 {
-    Prepend("[" + std::to_string(index) + "]");
+    std::string segment = std::to_string(index);
+    segment.insert(0, 1, '[');
+    segment.push_back(']');
+    Prepend(segment);
 }
 
 void ReadError::Prepend(const std::string& segment)

@@ -8,7 +8,6 @@
 #include "module/services/res_manager.h"
 #include "module/ui/ui_element.h"
 #include "runtime/assets/sprite.h"
-#include "runtime/assets/texture.h"
 #include "runtime/core/component_registry.h"
 
 namespace arhunt {
@@ -33,9 +32,8 @@ UI_GuardWindow::FrameList LoadFrames(const nlohmann::json& paths)
 {
     UI_GuardWindow::FrameList frames;
     for (const auto& path : paths) {
-        auto texture = ResManager::LoadAsset<rt::Texture>(path.get<std::string>());
-        if (texture)
-            frames.push_back(rt::Sprite::Create(std::move(texture)));
+        if (auto sprite = ResManager::LoadAsset<rt::Sprite>(path.get<std::string>()))
+            frames.push_back(std::move(sprite));
         else
             Logger::Log("UI_GuardWindow: no picture at " + path.get<std::string>());
     }

@@ -1,36 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "runtime/core/application.h"
 #include "runtime/core/log_capture.h"
-#include "runtime/render/material_properties.h"
+#include "runtime/render/material.h"
 #include "runtime/ui/image.h"
 #include "runtime/ui/tween.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-
-class FakeMaterial : public rt::MaterialProperties {
-public:
-    void SetFloat(std::string_view name, float value) override { floats[std::string(name)] = value; }
-    float GetFloat(std::string_view name) const override
-    {
-        auto it = floats.find(std::string(name));
-        return it == floats.end() ? 0.0f : it->second;
-    }
-    void SetColor(std::string_view name, const glm::vec4& value) override { colors[std::string(name)] = value; }
-    glm::vec4 GetColor(std::string_view name) const override
-    {
-        auto it = colors.find(std::string(name));
-        return it == colors.end() ? glm::vec4(1.0f) : it->second;
-    }
-    std::map<std::string, float> floats;
-    std::map<std::string, glm::vec4> colors;
-};
 
 class TweenTest : public ::testing::Test {
 protected:
@@ -46,7 +27,7 @@ TEST_F(TweenTest, EndsOnTheEndValueAndCompletesOnce)
 {
     rt::SceneObject* node = app.CreateObject("text");
     auto* image = node->AddComponent<rt::Image>();
-    auto material = std::make_shared<FakeMaterial>();
+    auto material = std::make_shared<rt::Material>();
     material->SetFloat("_progress", 0.0f);
     int completions = 0;
     tweens.Scale(node->transform(), 1.3f, 0.5f)->OnComplete([&] { ++completions; });
@@ -62,8 +43,8 @@ TEST_F(TweenTest, EndsOnTheEndValueAndCompletesOnce)
     Run(0.5f);
     EXPECT_EQ(completions, 4);
     EXPECT_EQ(node->transform().localScale, glm::vec3(1.3f));
-    EXPECT_EQ(material->floats["_progress"], 1.0f);
-    EXPECT_EQ(material->colors["_Color"], glm::vec4(1, 1, 1, 0));
+    EXPECT_EQ(material->GetFloat("_progress"), 1.0f);
+    EXPECT_EQ(material->GetColor("_Color"), glm::vec4(1, 1, 1, 0));
     EXPECT_EQ(image->color, glm::vec4(1, 0, 0, 0.5f));
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
@@ -128,7 +109,7 @@ TEST_F(TweenTest, TweenOfADestroyedTargetEndsWithoutCompleting)
     int completions = 0;
     auto tween = tweens.Scale(node->transform(), 2.0f, 0.5f);
     tween->OnComplete([&] { ++completions; });
-    auto material = std::make_shared<FakeMaterial>();
+    auto material = std::make_shared<rt::Material>();
     tweens.Float(material, "_Alpha", 0.0f, 0.5f)->OnComplete([&] { ++completions; });
     app.Destroy(node);
     material.reset();

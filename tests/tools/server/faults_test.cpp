@@ -5,6 +5,9 @@
 #include <chrono>
 #include <functional>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using nlohmann::json;
@@ -119,6 +122,24 @@ TEST_F(FaultsTest, EachFaultKindBreaksTheAnswerAsDescribed)
         const Seen next = Fetch(client, "/files/images/poster.jpg");
         EXPECT_EQ(next.status, 200) << httplib::to_string(next.error) << " after " << next.took.count() << " ms";
     }
+}
+
+TEST_F(FaultsTest, RefuseHoldsWhenTheServerInheritedAUnixSocket)
+{
+    // A parent that holds a Unix socket (a web client's wake-up pair, say) hands it to the server.
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ServerProcess server = Serve(json::array({{{"path", kPlayLogPath}, {"fault", "refuse"}}}));
+    close(pair[0]);
+    close(pair[1]);
+    httplib::Client client = ClientOf(server);
+    client.set_read_timeout(1);
+    const Seen seen = Fetch(client, PlayLogTarget());
+    EXPECT_NE(seen.error, httplib::Error::Success);
+    EXPECT_EQ(seen.status, 0) << "no answer at all, not an error status";
+    const std::vector<json> log = server.RequestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["fault"], "refuse");
 }
 
 TEST_F(FaultsTest, RulesCountTheirOwnRequests)

@@ -1,0 +1,153 @@
+#include "module/net/http_helper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "module/frame/deploy_settings.h"
+#include "module/frame/logger.h"
+#include "runtime/core/component_registry.h"
+#include "runtime/web/web_client.h"
+#include "runtime/web/web_request.h"
+
+namespace arhunt {
+
+RT_REGISTER_COMPONENT(HttpHelper);
+
+namespace {
+
+constexpr const char* kContentType = "application/json;";
+constexpr const char* kUserAgent = "DefaultBrowser";
+// The body of a POST without JSON fields: the form data the request is made with.
+constexpr const char* kFormBody = "POST";
+
+bool IsAbsolute(const std::string& url)
+{
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+bool IsAuthorization(std::string_view name)
+{
+    return std::ranges::equal(name, std::string_view("authorization"),
+                              [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
+}
+
+std::unique_ptr<rt::WebRequest> MakeRequest(rt::WebMethod method, const std::string& url, int timeout)
+{
+    auto request = std::make_unique<rt::WebRequest>(method, url);
+    request->SetTimeout(timeout);
+    request->SetRequestHeader("Content-Type", kContentType);
+    request->SetRequestHeader("User-Agent", kUserAgent);
+    return request;
+}
+
+void AddHeaders(rt::WebRequest& request, const HttpHeaders& header)
+{
+    for (const auto& [name, value] : header) request.SetRequestHeader(name, value);
+}
+
+HttpResponse ResponseOf(const rt::WebRequest& request)
+{
+    HttpResponse response;
+    const bool replied = request.result() == rt::WebResult::Success || request.result() == rt::WebResult::ProtocolError;
+    if (request.result() != rt::WebResult::Success) response.message = request.error();
+    if (!replied) return response;  // a broken-off reply counts as none: code 0, no body
+
+    response.code = request.responseCode();
+    auto& headers = response.headers.emplace();
+    for (const rt::WebHeader& h : request.responseHeaders()) {
+        auto [entry, added] = headers.try_emplace(h.name, h.value);
+        if (!added) entry->second += ", " + h.value;
+    }
+    response.text = std::string(request.text());
+    if (!request.bytes().empty()) {
+        const auto bytes = request.bytes();
+        response.bytes.emplace(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                               reinterpret_cast<const std::uint8_t*>(bytes.data()) + bytes.size());
+    }
+    return response;
+}
+
+}  // namespace
+
+HttpHelper::HttpHelper()
+    : testUrl(DeploySettings::Current().eventApiStaging),
+      productUrl(DeploySettings::Current().eventApiProduction),
+      baseUrl(productUrl)
+{
+}
+
+void HttpHelper::Awake()
+{
+    Instance = this;
+    baseUrl = isDev ? testUrl : productUrl;
+}
+
+std::string HttpHelper::FullUrl(const std::string& url) const
+{
+    return IsAbsolute(url) ? url : baseUrl + url;
+}
+
+void HttpHelper::Get(const std::string& url, const std::string& uuid, HttpHelperPostGetCallback callback,
+                     const HttpHeaders& header, int timeout)
+{
+    const std::string full = FullUrl(url);
+    Logger::Log("_Get-" + full);
+    auto request = MakeRequest(rt::WebMethod::Get, full, timeout);
+    request->SetRequestHeader("requestId", uuid);
+    AddHeaders(*request, header);
+    StartTask(Exchange(std::move(request), std::move(callback)));
+}
+
+void HttpHelper::testGet(const std::string& url, const std::string& uuid, HttpHelperPostGetCallback callback,
+                         const HttpHeaders& header, int timeout)
+{
+    Logger::Log("_Get-" + url);
+    auto request = MakeRequest(rt::WebMethod::Get, url, timeout);
+    request->SetRequestHeader("requestId", uuid);
+    request->SetRequestHeader("Cookie", DeploySettings::Current().requestCookie);
+    for (const auto& [name, value] : header) {
+        Logger::Log("_headertheaderheadeitem-" + name);
+        // A credential never reaches the log, whatever header carries it.
+        Logger::Log("_headertheaderheadeheader[item]-" + (IsAuthorization(name) ? std::string("<redacted>") : value));
+    }
+    AddHeaders(*request, header);
+    StartTask(Exchange(std::move(request), std::move(callback)));
+}
+
+void HttpHelper::Post(const std::string& url, HttpHelperPostGetCallback callback,
+                      const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout)
+{
+    SendPost(url, std::move(callback), nullptr, fields, header, timeout);
+}
+
+void HttpHelper::Post(const std::string& url, HttpHelperPostGetCallback callback, const std::string& token,
+                      const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout)
+{
+    SendPost(url, std::move(callback), &token, fields, header, timeout);
+}
+
+void HttpHelper::SendPost(const std::string& url, HttpHelperPostGetCallback callback, const std::string* token,
+                          const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout)
+{
+    const std::string full = FullUrl(url);
+    Logger::Log("_Post-" + full);
+    auto request = MakeRequest(rt::WebMethod::Post, full, timeout);
+    if (token && !token->empty()) request->SetRequestHeader("Authorization", "token " + *token);
+    request->SetRequestHeader("Cookie", DeploySettings::Current().requestCookie);
+    AddHeaders(*request, header);
+    request->SetUploadBody(fields ? fields->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) : kFormBody,
+                           kContentType);
+    StartTask(Exchange(std::move(request), std::move(callback)));
+}
+
+rt::Task<> HttpHelper::Exchange(std::unique_ptr<rt::WebRequest> request, HttpHelperPostGetCallback callback)
+{
+    if (!rt::WebClient::Current().Send(*request)) co_return;
+    co_await *request;
+    const HttpResponse response = ResponseOf(*request);
+    request.reset();
+    if (callback) callback(response);
+}
+
+}  // namespace arhunt

@@ -1,0 +1,40 @@
+#include <memory>
+
+#include "module/frame/deploy_settings.h"
+#include "module/session/ar_manager.h"
+#include "module/session/main_scene_logic.h"
+#include "runtime/core/component_registry.h"
+#include "runtime/web/url_encoding.h"
+#include "runtime/web/web_client.h"
+#include "runtime/web/web_request.h"
+
+namespace arhunt {
+
+RT_REGISTER_COMPONENT(MainSceneLogic);
+
+void MainSceneLogic::GetData(const std::string& tea, const std::string& tel, const std::string& tev, const std::string& tec)
+{
+    const ARManager* ar = ARManager::Instance.Get();
+    const std::string ids = "dw_uid=" + (ar ? ar->userId : std::string()) + "&dw_did=" + (ar ? ar->deviceId : std::string());
+    const std::pair<const char*, std::string> query[] = {
+        {"?ap=", "kq_app"}, {"&v=", "ver_20220916"}, {"&te=", "ar"},  {"&tec=", tec},
+        {"&tea=", tea},     {"&tel=", tel},          {"&tev=", tev}, {"&cdata=", rt::EncodeBase64(ids)},
+    };
+    std::string url = DeploySettings::Current().trackingHost + "/apis/track/track2/v2";
+    for (const auto& [key, value] : query) url += key + rt::EscapeUrlValue(value);
+    Get(url);
+}
+
+void MainSceneLogic::Get(const std::string& url)
+{
+    StartTask(Report(url));
+}
+
+rt::Task<> MainSceneLogic::Report(std::string url)
+{
+    // Reports are dropped silently, whatever happens to them.
+    rt::WebRequest request(rt::WebMethod::Get, std::move(url));
+    if (rt::WebClient::Current().Send(request)) co_await request;
+}
+
+}  // namespace arhunt

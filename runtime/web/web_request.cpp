@@ -1,0 +1,209 @@
+#include "runtime/web/web_request.h"
+
+#include "runtime/core/platform_log.h"
+#include "runtime/web/web_client.h"
+#include "runtime/web/web_transfer.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rt {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// A header name is an HTTP token: visible ASCII without a colon.
+bool IsHeaderName(std::string_view name)
+{
+    return !name.empty() && std::ranges::all_of(name, [](unsigned char c) { return c > ' ' && c < 0x7f && c != ':'; });
+}
+
+bool IsHeaderValue(std::string_view value)
+{
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+template <typename Headers>
+auto FindHeader(Headers& headers, std::string_view name)
+{
+    return std::ranges::find_if(headers, [&](const WebHeader& h) { return EqualsIgnoringCase(h.name, name); });
+}
+
+bool HasHeader(const std::vector<WebHeader>& headers, std::string_view name)
+{
+    return FindHeader(headers, name) != headers.end();
+}
+
+// curl sends "Name;" as a header with an empty value ("Name:" alone would remove it).
+std::string HeaderLine(const WebHeader& header)
+{
+    return header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+}
+
+}  // namespace
+
+std::string_view MethodName(WebMethod method)
+{
+    return method == WebMethod::Post ? "POST" : "GET";
+}
+
+std::string_view ResultName(WebResult result)
+{
+    switch (result) {
+    case WebResult::InProgress: return "InProgress";
+    case WebResult::Success: return "Success";
+    case WebResult::ConnectionError: return "ConnectionError";
+    case WebResult::ProtocolError: return "ProtocolError";
+    case WebResult::DataProcessingError: return "DataProcessingError";
+    }
+    return "Unknown";
+}
+
+WebRequest::WebRequest(WebMethod method, std::string url) : methodValue(method), urlValue(std::move(url)) {}
+
+WebRequest::~WebRequest()
+{
+    if (client) client->Release(*this);
+}
+
+bool WebRequest::SetRequestHeader(std::string name, std::string value)
+{
+    if (sent) {
+        PlatformLog::Write("WebRequest: header set after sending, ignored: " + name);
+        return false;
+    }
+    if (!IsHeaderName(name) || !IsHeaderValue(value)) {
+        PlatformLog::Write("WebRequest: refused malformed header: " + name);
+        return false;
+    }
+    auto found = FindHeader(headers, name);
+    if (found != headers.end()) {
+        found->value = std::move(value);
+    } else {
+        headers.push_back({std::move(name), std::move(value)});
+    }
+    return true;
+}
+
+void WebRequest::SetTimeout(int seconds)
+{
+    if (sent || seconds < 0) {
+        PlatformLog::Write("WebRequest: time-out " + std::to_string(seconds) + " ignored for " + urlValue);
+        return;
+    }
+    timeoutSeconds = seconds;
+}
+
+void WebRequest::SetUploadBody(std::string bytes, std::string contentType)
+{
+    if (sent || methodValue != WebMethod::Post) {
+        PlatformLog::Write("WebRequest: upload body ignored (only an unsent POST carries one): " + urlValue);
+        return;
+    }
+    uploadBody = std::move(bytes);
+    uploadContentType = std::move(contentType);
+}
+
+void WebRequest::Abort()
+{
+    if (client) client->Finish(*this, "Request aborted");
+}
+
+std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view name) const
+{
+    auto found = FindHeader(answerHeaders, name);
+    if (found == answerHeaders.end()) return std::nullopt;
+    return found->value;
+}
+
+bool WebRequest::Prepare(const std::string& extraCaFile)
+{
+    transfer = std::make_shared<WebTransfer>();
+    CURL* easy = transfer->easy;
+    if (!easy) return false;
+
+    curl_easy_setopt(easy, CURLOPT_URL, urlValue.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A server may redirect to the web but never to a local file.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 30L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+
+    // The system trust store stays in use (curl's CA directory); the extra file adds to it.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!extraCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, extraCaFile.c_str());
+
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebTransfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeaderLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebTransfer::OnTransferInfo);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+
+    bool listed = true;
+    auto append = [&](const std::string& line) {
+        curl_slist* appended = curl_slist_append(transfer->headerList, line.c_str());
+        if (appended) transfer->headerList = appended;
+        listed = listed && appended;
+    };
+    for (const WebHeader& header : headers) append(HeaderLine(header));
+    if (methodValue == WebMethod::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        // Copied into the handle: the transfer thread may still send it after the request is gone.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(uploadBody.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, uploadBody.data());
+        // Without a type of ours curl would announce a form; "Content-Type:" sends none.
+        if (!HasHeader(headers, "Content-Type")) {
+            append(uploadContentType.empty() ? "Content-Type:" : "Content-Type: " + uploadContentType);
+        }
+        // Waiting for "100 Continue" costs a round trip, or a second with servers that never send it.
+        if (!HasHeader(headers, "Expect")) append("Expect:");
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+    return listed;
+}
+
+void WebRequest::Collect(std::string_view abortReason)
+{
+    if (!abortReason.empty() || !transfer) {
+        resultValue = WebResult::ConnectionError;
+        errorText = abortReason.empty() ? "the request could not be started" : std::string(abortReason);
+        transfer.reset();
+        return;
+    }
+    CURL* easy = transfer->easy;
+    const CURLcode curlCode = transfer->curlCode;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &opened);
+
+    if (transfer->storeFailed) {
+        resultValue = WebResult::DataProcessingError;
+        errorText = "the response body did not fit in memory";
+    } else if (curlCode != CURLE_OK) {
+        resultValue = WebResult::ConnectionError;
+        errorText = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(curlCode);
+    } else if (code >= 400) {
+        resultValue = WebResult::ProtocolError;
+        errorText = transfer->statusLine.empty() ? "HTTP " + std::to_string(code) : transfer->statusLine;
+    } else {
+        resultValue = WebResult::Success;
+    }
+
+    for (curl_header* h = nullptr; (h = curl_easy_nextheader(easy, CURLH_HEADER, -1, h));) {
+        answerHeaders.push_back({h->name, h->value});
+    }
+    if (resultValue != WebResult::ConnectionError && resultValue != WebResult::DataProcessingError) {
+        body = std::move(transfer->body);
+    }
+    transfer.reset();
+}
+
+}  // namespace rt

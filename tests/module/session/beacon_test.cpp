@@ -1,0 +1,85 @@
+// The usage beacon's requests as the tracking host receives them.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/frame/deploy_settings.h"
+#include "module/session/ar_manager.h"
+#include "module/session/main_scene_logic.h"
+#include "runtime/core/scene_object.h"
+#include "runtime/web/url_encoding.h"
+#include "runtime/web/web_fixture.h"
+
+namespace arhunt {
+namespace {
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+class BeaconTest : public WebFixture {
+protected:
+    BeaconTest()
+    {
+        DeploySettings settings;
+        settings.trackingHost = StartServer().BaseUrl();
+        DeploySettings::Set(settings);
+        rt::SceneObject* root = app.CreateObject("GameRoot");
+        ar = root->AddComponent<ARManager>();
+        ar->Init();
+        logic = app.CreateObject("MainSceneLogic")->AddComponent<MainSceneLogic>();
+    }
+    // The query of the tracking request received `index`-th, as decoded by the server.
+    Query Received(std::size_t index)
+    {
+        EXPECT_TRUE(TickUntil([&] { return server->RequestLog().size() > index; }));
+        const auto line = server->RequestLog().at(index);
+        EXPECT_EQ(line["path"], "/apis/track/track2/v2");
+        EXPECT_EQ(line["method"], "GET");
+        return line["query"].get<Query>();
+    }
+
+    ARManager* ar = nullptr;
+    MainSceneLogic* logic = nullptr;
+};
+
+TEST_F(BeaconTest, KeysArriveInOrderWithTheirValuesUnchanged)
+{
+    ar->userId = "u+1 &=?\xe7\x8e\x8b";
+    ar->deviceId = "dev/ice";
+    logic->GetData("click_open_ad", "https://ad.test/p?a=1&b=2+3#top", "7", "ev=1");
+    EXPECT_EQ(Received(0), (Query{{"ap", "kq_app"},
+                                  {"v", "ver_20220916"},
+                                  {"te", "ar"},
+                                  {"tec", "ev=1"},
+                                  {"tea", "click_open_ad"},
+                                  {"tel", "https://ad.test/p?a=1&b=2+3#top"},
+                                  {"tev", "7"},
+                                  {"cdata", rt::EncodeBase64("dw_uid=u+1 &=?\xe7\x8e\x8b&dw_did=dev/ice")}}));
+}
+
+TEST_F(BeaconTest, BeforeTheSessionBothIdsAreEmptyAndEmptyPartsStayEmpty)
+{
+    logic->GetData("click_open", "", "", "");
+    const Query query = Received(0);
+    EXPECT_EQ(query.at(3), (std::pair<std::string, std::string>{"tec", ""}));
+    EXPECT_EQ(query.at(5).second, "");
+    EXPECT_EQ(query.at(6).second, "");
+    EXPECT_EQ(query.at(7).second, "ZHdfdWlkPSZkd19kaWQ9");  // "dw_uid=&dw_did="
+}
+
+TEST_F(BeaconTest, ReportsOverlapAndAFailedOneIsDroppedSilently)
+{
+    ar->userId = "abc123";
+    ar->deviceId = "XYZ789";
+    logic->GetData("click_model", "m1", "1", "9");
+    logic->GetData("click_model", "m2", "2", "9");
+    logic->Get("http://127.0.0.1:1/unreachable");
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < 2; ++i) labels.push_back(Received(i).at(5).second);
+    std::ranges::sort(labels);
+    EXPECT_EQ(labels, (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(Received(0).at(7).second, "ZHdfdWlkPWFiYzEyMyZkd19kaWQ9WFlaNzg5");
+    EXPECT_TRUE(TickUntil([&] { return web.activeCount() == 0; }));
+}
+
+}  // namespace
+}  // namespace arhunt

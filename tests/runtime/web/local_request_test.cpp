@@ -1,0 +1,191 @@
+// Requests that need no server: file:// reads, refused connections, URLs refused before
+// sending, and tasks awaiting a request.
+#include "web_fixture.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "runtime/core/scene_object.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string FileUrl(const std::filesystem::path& path) { return "file://" + path.string(); }
+
+// A loopback port nothing listens on: bound once to find it free, then closed.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(WebFixture, FileUrlReadsTheBytesOfTheFile)
+{
+    testing_support::TempDir dir;
+    const std::string content("bytes\0with a NUL\xff", 17);
+    std::ofstream(dir.path() / "data.bin", std::ios::binary) << content;
+
+    rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "data.bin"));
+    ASSERT_TRUE(web.Send(request));
+    ASSERT_TRUE(Finish(request));
+    EXPECT_EQ(request.result(), rt::WebResult::Success);
+    EXPECT_EQ(request.responseCode(), 0);
+    EXPECT_EQ(request.text(), content);
+    EXPECT_EQ(request.bytes().size(), content.size());
+}
+
+TEST_F(WebFixture, MissingFileAndRefusedPortAreConnectionErrorsWithoutBody)
+{
+    testing_support::TempDir dir;
+    for (const std::string& url : {FileUrl(dir.path() / "absent.bin"),
+                                  "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x"}) {
+        SCOPED_TRACE(url);
+        rt::WebRequest request(rt::WebMethod::Get, url);
+        ASSERT_TRUE(web.Send(request));
+        ASSERT_TRUE(Finish(request));
+        EXPECT_EQ(request.result(), rt::WebResult::ConnectionError);
+        EXPECT_EQ(request.responseCode(), 0);
+        EXPECT_FALSE(request.error().empty());
+        EXPECT_TRUE(request.text().empty());
+    }
+}
+
+TEST_F(WebFixture, UrlsThatCannotBeSentCompleteAtOnceAsConnectionErrors)
+{
+    for (const char* url : {"", "not a url", "ftp://127.0.0.1/file", "http://[::1/broken", "gopher://127.0.0.1/"}) {
+        SCOPED_TRACE(url);
+        rt::WebRequest request(rt::WebMethod::Get, url);
+        EXPECT_FALSE(web.Send(request));
+        EXPECT_TRUE(request.isDone());
+        EXPECT_EQ(request.result(), rt::WebResult::ConnectionError);
+        EXPECT_FALSE(request.error().empty());
+    }
+    EXPECT_EQ(web.activeCount(), 0u);
+}
+
+TEST_F(WebFixture, ARequestIsSentOnlyOnce)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "a.txt") << "a";
+    rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "a.txt"));
+    ASSERT_TRUE(web.Send(request));
+    EXPECT_FALSE(web.Send(request));
+    ASSERT_TRUE(Finish(request));
+    EXPECT_FALSE(web.Send(request));
+    EXPECT_EQ(request.text(), "a");
+}
+
+TEST_F(WebFixture, MalformedHeadersAreRefusedAndAKnownNameIsReplacedInPlace)
+{
+    rt::WebRequest request(rt::WebMethod::Get, "http://127.0.0.1/");
+    EXPECT_TRUE(request.SetRequestHeader("First", "1"));
+    EXPECT_TRUE(request.SetRequestHeader("Second", "2"));
+    EXPECT_TRUE(request.SetRequestHeader("first", "one"));
+    EXPECT_FALSE(request.SetRequestHeader("", "x"));
+    EXPECT_FALSE(request.SetRequestHeader("Bad Name", "x"));
+    EXPECT_FALSE(request.SetRequestHeader("Colon:", "x"));
+    EXPECT_FALSE(request.SetRequestHeader("Split", "a\r\nInjected: yes"));
+    ASSERT_EQ(request.requestHeaders().size(), 2u);
+    EXPECT_EQ(request.requestHeaders()[0].name, "First");
+    EXPECT_EQ(request.requestHeaders()[0].value, "one");
+    EXPECT_EQ(request.requestHeaders()[1].name, "Second");
+}
+
+// Awaits one file:// read and records what it saw.
+class Reader : public rt::Behaviour {
+public:
+    rt::Task<> Read(std::string url)
+    {
+        rt::WebRequest request(rt::WebMethod::Get, std::move(url));
+        rt::WebClient::Current().Send(request);
+        co_await request;
+        text = request.text();
+        resumedAtFrame = rt::Application::Current().clock().frameCount;
+    }
+    std::string text;
+    std::int64_t resumedAtFrame = -1;
+};
+
+TEST_F(WebFixture, ATaskAwaitingARequestResumesOnTheMainLoopWithItsOutcome)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    auto* reader = app.CreateObject("reader")->AddComponent<Reader>();
+    reader->StartTask(reader->Read(FileUrl(dir.path() / "t.txt")));
+    EXPECT_EQ(reader->resumedAtFrame, -1);
+    ASSERT_TRUE(TickUntil([&] { return reader->resumedAtFrame >= 0; }));
+    EXPECT_EQ(reader->text, "hello");
+}
+
+TEST_F(WebFixture, DestroyingTheOwnerDropsItsRequestInFlight)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    rt::SceneObject* object = app.CreateObject("reader");
+    auto* reader = object->AddComponent<Reader>();
+    reader->StartTask(reader->Read(FileUrl(dir.path() / "t.txt")));
+    ASSERT_EQ(web.activeCount(), 1u);
+    app.DestroyImmediate(object);
+    EXPECT_EQ(web.activeCount(), 0u);
+    for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WebFixture, AClientGoingAwayDropsItsRequestsUndoneAndTheLatestClientIsCurrent)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    bool called = false;
+    request.OnCompleted([&] { called = true; });
+    {
+        rt::WebClient inner(app);
+        EXPECT_EQ(&rt::WebClient::Current(), &inner);
+        ASSERT_TRUE(inner.Send(request));
+    }
+    EXPECT_EQ(&rt::WebClient::Current(), &web);
+    for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
+    EXPECT_FALSE(request.isDone());
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WebFixture, AbortEndsARequestInFlightAtOnceAndLeavesOthersRunning)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    rt::WebRequest aborted(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    rt::WebRequest kept(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    bool called = false;
+    aborted.OnCompleted([&] { called = true; });
+    ASSERT_TRUE(web.Send(aborted));
+    ASSERT_TRUE(web.Send(kept));
+    aborted.Abort();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(aborted.result(), rt::WebResult::ConnectionError);
+    EXPECT_EQ(aborted.error(), "Request aborted");
+    EXPECT_TRUE(aborted.text().empty());
+    ASSERT_TRUE(Finish(kept));
+    EXPECT_EQ(kept.text(), "hello");
+    aborted.Abort();
+    EXPECT_EQ(web.activeCount(), 0u);
+}
+
+}  // namespace
