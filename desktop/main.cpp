@@ -14,6 +14,7 @@
 #include "module/frame/deploy_settings.h"
 #include "module/ui/event_json.h"
 #include "module/ui/event_manager.h"
+#include "runtime/audio/audio_output.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv)
     int failedSteps = 0;
     {
         rt::Application app(options->content);
+        app.Service<rt::AudioOutput>().Use(options->audio);
         if (!InstallDeploySettings(*options)) return 2;
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);

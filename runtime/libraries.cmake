@@ -10,3 +10,7 @@ target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl OpenSSL::Crypto)
 target_link_libraries(arhunt_runtime
   PUBLIC TinyGLTF::TinyGLTF
   PRIVATE PkgConfig::STB PkgConfig::LIBZIP PkgConfig::SNDFILE)
+
+# Sound output: OpenAL Soft, used only inside runtime/audio's sources.
+find_package(OpenAL REQUIRED)
+target_link_libraries(arhunt_runtime PRIVATE ${OPENAL_LIBRARY})
