@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/scene_object.h"
+#include "runtime/core/transform.h"
+#include "runtime/render/camera.h"
 #include "runtime/device/files.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +67,34 @@ protected:
         return clip;
     }
 
+    // Plays what `setUp` starts on a source for a few of the device's periods (it plays in real
+    // time) and returns what the wave writer recorded.
+    template <class SetUp>
+    static std::shared_ptr<rt::AudioClip> Record(SetUp setUp)
+    {
+        {
+            rt::Application app;
+            EXPECT_EQ(app.Service<rt::AudioOutput>().Use(rt::AudioBackend::OpenAL), rt::AudioBackend::OpenAL);
+            app.CreateObject("Camera")->AddComponent<rt::Camera>()->isMain = true;
+            setUp(*app.CreateObject("Speaker")->AddComponent<rt::AudioSource>());
+            for (int i = 0; i < 30; ++i) {
+                app.Tick(0.01f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        const auto bytes = rt::Files::ReadAllBytes(folder->path() / "out.wav");
+        if (!bytes) throw std::runtime_error("the wave writer wrote nothing");
+        return rt::AudioClip::Decode(*bytes, "out");
+    }
+    // The loudest sample of one channel.
+    static float Loudness(const rt::AudioClip& clip, int channel)
+    {
+        float loudest = 0.0f;
+        for (std::size_t i = static_cast<std::size_t>(channel); i < clip.samples.size(); i += static_cast<std::size_t>(clip.channels))
+            loudest = std::max(loudest, std::abs(clip.samples[i]));
+        return loudest;
+    }
+
     static inline testing_support::TempDir* folder = nullptr;
     std::mutex lock;
     std::vector<std::string> lines;
@@ -71,26 +102,34 @@ protected:
 
 TEST_F(OpenAlOutputTest, APlayingClipIsWrittenToTheDeviceAsSound)
 {
-    {
-        rt::Application app;
-        ASSERT_EQ(app.Service<rt::AudioOutput>().Use(rt::AudioBackend::OpenAL), rt::AudioBackend::OpenAL);
-        auto* source = app.CreateObject("Speaker")->AddComponent<rt::AudioSource>();
-        source->clip = Tone(2.0f);
-        source->Play();
-        source->PlayOneShot(Tone(0.5f), 0.5f);
-        // The device plays in real time: give it a few of its periods while the clip is on.
-        for (int i = 0; i < 30; ++i) {
-            app.Tick(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto recorded = Record([](rt::AudioSource& source) {
+        source.clip = Tone(2.0f);
+        source.Play();
+        source.PlayOneShot(Tone(0.5f), 0.5f);
+    });
+    EXPECT_GT(recorded->length(), 0.05f);
+    EXPECT_GT(Loudness(*recorded, 0), 0.05f) << "the tone was heard, not silence";
+}
+
+TEST_F(OpenAlOutputTest, TheSpatialBlendMovesTheSoundFromTheListenerToTheSourcesPlace)
+{
+    // The listener looks along +z; the source stands two metres to its right.
+    for (float blend : {0.0f, 1.0f}) {
+        SCOPED_TRACE(blend);
+        const auto recorded = Record([blend](rt::AudioSource& source) {
+            source.transform().SetPosition({2.0f, 0.0f, 0.0f});
+            source.spatialBlend = blend;
+            source.clip = Tone(2.0f);
+            source.Play();
+        });
+        ASSERT_EQ(recorded->channels, 2);
+        const float left = Loudness(*recorded, 0), right = Loudness(*recorded, 1);
+        if (blend == 0.0f) {
+            EXPECT_NEAR(left, right, 0.1f * right) << "flat: as loud on both sides";
+        } else {
+            EXPECT_GT(right, 1.5f * left) << "placed: heard from the right";
         }
     }
-    const auto bytes = rt::Files::ReadAllBytes(folder->path() / "out.wav");
-    ASSERT_TRUE(bytes);
-    const auto recorded = rt::AudioClip::Decode(*bytes, "out");
-    float loudest = 0.0f;
-    for (float s : recorded->samples) loudest = std::max(loudest, std::abs(s));
-    EXPECT_GT(recorded->length(), 0.05f);
-    EXPECT_GT(loudest, 0.05f) << "the tone was heard, not silence";
 }
 
 TEST_F(OpenAlOutputTest, ADeviceThatDoesNotOpenIsLoggedOnceAndTheSoundStaysSilent)
