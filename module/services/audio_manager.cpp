@@ -135,6 +135,7 @@ rt::AudioSource* AudioManager::GetAudioPlay(bool is3D)
 void AudioManager::PlayOnShot(Clip clip, rt::Component& component, float volumeScale, bool is3D, CallBack callBack,
                               float callBackTime)
 {
+    if (!clip) return;  // a player handed out without a clip would never be recycled
     rt::AudioSource* audioPlay = GetAudioPlay(is3D);
     if (!audioPlay) return;
     audioPlay->sceneObject().SetParent(&component.sceneObject(), true);
@@ -146,6 +147,7 @@ void AudioManager::PlayOnShot(Clip clip, rt::Component& component, float volumeS
 void AudioManager::PlayOnShot(Clip clip, const glm::vec3& position, float volumeScale, bool is3D, CallBack callBack,
                               float callBackTime)
 {
+    if (!clip) return;  // a player handed out without a clip would never be recycled
     rt::AudioSource* audioPlay = GetAudioPlay(is3D);
     if (!audioPlay) return;
     audioPlay->transform().SetPosition(position);

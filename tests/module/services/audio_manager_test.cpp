@@ -199,9 +199,10 @@ TEST_F(AudioManagerTest, MuteVolumeAndPauseReachTheBackgroundAndTheEffectsHanded
     EXPECT_TRUE(audio->audioPlayList[2]->isPlaying());
 }
 
-TEST_F(AudioManagerTest, EffectsByPathPlayBuiltInClipsAndAMissingOneMakesNoPlayer)
+TEST_F(AudioManagerTest, EffectsByPathPlayBuiltInClipsAndAMissingClipMakesNoPlayer)
 {
     audio->PlayOnShot("no-such-sound", glm::vec3(0.0f));
+    audio->PlayOnShot(AudioManager::Clip{}, glm::vec3(0.0f));
     EXPECT_TRUE(audio->audioPlayList.empty());
     EXPECT_FALSE(audio->audioPlayRoot) << "nothing was handed out";
 
