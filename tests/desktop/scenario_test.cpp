@@ -149,17 +149,21 @@ TEST(Scenario, StepsThatCannotBeDoneAreLoggedAndFailTheRun)
         {"raise": "NoSuchEvent", "args": []},
         {"raise": "SetCountDown", "args": ["thirty", false]},
         {"tapUI": "UI_TitleWindow/TitlePanel/NoButton"},
-        {"raise": "SetTip", "args": ["still works"]}
+        {"raise": "SetTip", "args": ["still works"]},
+        {"message": {"object": "NoSuchObject", "method": "CallAppFun", "argument": "u;d;t;e"}}
     ])"));
     EXPECT_EQ(run.status, 1);
     int failures = 0;
-    bool tipRaised = false;
+    bool tipRaised = false, messageDelivered = false;
     for (const auto& line : run.trace) {
+        if (line["kind"] == "log" && line["line"] == "host message CallAppFun dropped: no active object named NoSuchObject")
+            messageDelivered = true;
         if (line["kind"] == "log" && line["line"].get<std::string>().rfind("scenario step ", 0) == 0) ++failures;
         if (line["kind"] == "bus" && line["name"] == "SetTip") tipRaised = true;
     }
     EXPECT_EQ(failures, 3);
     EXPECT_TRUE(tipRaised);
+    EXPECT_TRUE(messageDelivered) << "the host message reaches the main loop at the next frame";
 
     std::ofstream(dir.path() / "bad.json") << R"({"steps": [{"jump": 1}]})";
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--script", (dir.path() / "bad.json").string()}, dir.path() / "out.txt"), 2);
