@@ -34,7 +34,12 @@ void CacheManager::Init()
 {
     ManagerBase<CacheManager>::Init();
     Logger::Log("Cache-Awake" + TimeOfDay());
-    cachePath = rt::PersistentData::Folder().string() + "/Cache";
+    // Without a persistent data folder the root would be "/Cache": the cache stays unset instead.
+    if (rt::PersistentData::Folder().empty()) {
+        Logger::Log("CacheManager: no persistent data folder; the cache stays off");
+    } else {
+        cachePath = rt::PersistentData::Folder().string() + "/Cache";
+    }
     localVersionDictionary.clear();
     LoadLocalVersions();
     cache = this;
@@ -79,7 +84,7 @@ void CacheManager::SaveLocalVersions(const std::string& key, const std::string& 
 bool CacheManager::IsReady(const char* operation) const
 {
     if (!cachePath.empty()) return true;
-    Logger::Log(std::string("CacheManager: ") + operation + " before Init; nothing requested");
+    Logger::Log(std::string("CacheManager: ") + operation + " without a cache folder; nothing requested");
     return false;
 }
 

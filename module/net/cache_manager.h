@@ -81,6 +81,7 @@ private:
     rt::Task<std::shared_ptr<rt::AssetBundle>> LoadBundle(std::string name, std::filesystem::path file);
     // A GET with the three headers every request of the cache carries.
     static std::unique_ptr<rt::WebRequest> MakeRequest(const std::string& url);
+    // Whether Init has set the cache folder; logs the refused operation otherwise.
     bool IsReady(const char* operation) const;
 
     std::map<std::string, std::shared_ptr<rt::AssetBundleCreateRequest>> bundleLoads;
