@@ -17,6 +17,7 @@ struct SimOptions {
     // Deployment settings replaced by key ("trackingHost"), in the order given.
     std::vector<std::pair<std::string, std::string>> deploy;
     std::filesystem::path data;   // the persistent data folder; empty: the user's data folder
+    std::filesystem::path script;  // a scenario to run instead of a number of frames; empty: none
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).

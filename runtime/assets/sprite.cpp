@@ -10,4 +10,15 @@ namespace {
     {".png", ".jpg", ".jpeg"}, [](const std::filesystem::path& file) { return Sprite::Create(Texture::Load(file)); });
 
 }  // namespace
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, glm::vec2 pivot)
+{
+    if (!texture) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->size = {static_cast<float>(texture->width), static_cast<float>(texture->height)};
+    sprite->texture = std::move(texture);
+    sprite->pivot = pivot;
+    return sprite;
+}
+
 }  // namespace rt

@@ -52,9 +52,12 @@ std::vector<std::uint8_t> ZipReader::Read(const std::string& entry) const
         if (n <= 0) break;
         done += static_cast<zip_uint64_t>(n);
     }
-    // A short read or a checksum mismatch found on close both mean a damaged entry.
+    // libzip compares the checksum only when a read reaches the end of the entry, so read
+    // once more: it must find the end, with no error and no byte beyond the stated size.
+    std::uint8_t beyond = 0;
+    const bool atEnd = done == content.size() && zip_fread(file, &beyond, 1) == 0;
     const bool closed = zip_fclose(file) == 0;
-    if (done != content.size() || !closed) throw std::runtime_error("entry " + entry + " is damaged");
+    if (!atEnd || !closed) throw std::runtime_error("entry " + entry + " is damaged");
     return content;
 }
 

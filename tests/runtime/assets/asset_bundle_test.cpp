@@ -14,6 +14,7 @@
 #include "runtime/audio/audio_source.h"
 #include "runtime/core/application.h"
 #include "runtime/device/persistent_data.h"
+#include "runtime/physics/box_collider.h"
 #include "runtime/render/animator.h"
 #include "runtime/render/mesh_renderer.h"
 #include "runtime/ui/image.h"
@@ -108,6 +109,10 @@ TEST_F(AssetBundleTest, ATaskLoadsABundleAndItsTemplateInLaterFrames)
     EXPECT_NEAR(source->clip->length(), 0.3f, 1e-3f);
     ASSERT_NE(body->GetComponent<rt::Animator>(), nullptr);
     EXPECT_FLOAT_EQ(body->GetComponent<rt::Animator>()->FindClip("click")->length, 1.2f);
+    auto* collider = body->GetComponent<rt::BoxCollider>();
+    ASSERT_NE(collider, nullptr) << "the physics component reads the collider spec";
+    EXPECT_NEAR(collider->size.y, 0.3f, 1e-5f);
+    EXPECT_FALSE(collider->isTrigger);
 }
 
 TEST_F(AssetBundleTest, TheClickClipMovesTheObjectAsItPlays)
@@ -188,6 +193,30 @@ TEST_F(AssetBundleTest, AFileThatIsNoValidBundleGivesNoBundleAndALoggedReason)
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     }
     EXPECT_TRUE(AssetBundle::LoadFromFile(dir.path() / "GoldCone")) << "the good bundle loads";
+}
+
+TEST_F(AssetBundleTest, ADamagedBundleFileNeverCrashesAndNeverGivesADamagedAsset)
+{
+    std::ifstream in(WriteModelBundle("RedCube"), std::ios::binary);
+    const std::string good(std::istreambuf_iterator<char>(in), {});
+    const auto file = dir.path() / "damaged";
+    std::size_t refused = 0;
+    for (std::size_t at = 0; at < good.size(); at += 31) {
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        auto bundle = AssetBundle::LoadFromFile(file);
+        if (!bundle) {
+            ++refused;
+            continue;
+        }
+        // Whatever still loads was checked by its entry's checksum on the way.
+        if (auto model = bundle->LoadAsset<rt::Template>("RedCube")) {
+            EXPECT_NE(Child(model->root, "GameObject"), nullptr) << "damaged at byte " << at;
+        }
+        if (!bundle->LoadAsset<rt::AudioClip>("click")) ++refused;
+    }
+    EXPECT_GT(refused, 0u);
 }
 
 TEST_F(AssetBundleTest, UnloadingKeepsWhatWasMadeFromTheBundle)
@@ -273,8 +302,9 @@ TEST_F(AssetBundleTest, TexturesDecodeFromPngAndJpegAndSpritesCoverThem)
     EXPECT_TRUE(log.Contains("cannot load texture broken"));
 
     auto sprite = rt::Sprite::Create(panel, {0.5f, 0.0f});
-    EXPECT_EQ(sprite->rect, glm::vec4(0, 0, 3, 2));
+    EXPECT_EQ(sprite->size, glm::vec2(3, 2));
     EXPECT_EQ(sprite->pivot, glm::vec2(0.5f, 0.0f));
+    EXPECT_EQ(sprite->texture, panel);
     EXPECT_FALSE(rt::Sprite::Create(nullptr));
 
     // A picture among the built-in resources is a sprite over all of it, as an image element names it.
@@ -286,7 +316,7 @@ TEST_F(AssetBundleTest, TexturesDecodeFromPngAndJpegAndSpritesCoverThem)
     auto* image = node->AddComponent<rt::Image>();
     image->LoadProperties({{"sprite", "UI/frame"}});
     ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->rect, glm::vec4(0, 0, 3, 2));
+    EXPECT_EQ(image->sprite->size, glm::vec2(3, 2));
     EXPECT_EQ(image->sprite->pivot, glm::vec2(0.5f));
     EXPECT_EQ(image->sprite->texture->pixels, pixels);
 }

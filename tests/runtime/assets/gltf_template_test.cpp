@@ -205,4 +205,21 @@ TEST(GltfTemplate, MalformedTemplatesAreRefusedWithAReason)
     }
 }
 
+TEST(GltfTemplate, DamagedBytesAreReadOrRefusedButNeverCrash)
+{
+    const pack::Bytes good = pack::WriteModel(Model("RedCube"));
+    std::size_t refused = 0;
+    // Every 7th byte in turn, flipped: header, JSON and binary chunk all get hit.
+    for (std::size_t at = 0; at < good.size(); at += 7) {
+        pack::Bytes damaged = good;
+        damaged[at] ^= 0xA5;
+        try {
+            rt::ReadGltfTemplate(damaged, "Damaged");
+        } catch (const std::runtime_error&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}
+
 }  // namespace

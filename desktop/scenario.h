@@ -1,0 +1,30 @@
+// Scenario files of arhunt-sim (--script FILE): what a user and the host do, as steps run in
+// order in virtual time (docs/scenario.md).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+namespace desktop {
+
+struct ScenarioStep {
+    enum class Kind { Wait, Message, Tap, TapUI, Raise };
+    Kind kind = Kind::Wait;
+    float seconds = 0.0f;        // Wait
+    std::string object, method;  // Message
+    std::string text;            // Message: the argument; TapUI: the element's path; Raise: the event name
+    glm::vec2 point{0.0f};       // Tap
+    nlohmann::json args = nlohmann::json::array();  // Raise
+    int line = 0;                // the step's place in the file, from 1, for messages
+};
+
+// Reads {"steps": [step, ...]}; on malformed data returns nothing and fills `error` with the
+// step at fault.
+std::optional<std::vector<ScenarioStep>> ReadScenario(const std::filesystem::path& file, std::string& error);
+
+}  // namespace desktop

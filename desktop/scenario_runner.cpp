@@ -1,0 +1,64 @@
+#include "desktop/scenario_runner.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "module/ui/event_json.h"
+#include "runtime/core/platform_log.h"
+#include "runtime/input/input.h"
+#include "runtime/ui/rect_transform.h"
+
+namespace desktop {
+
+int ScenarioRunner::Run(const std::vector<ScenarioStep>& steps)
+{
+    int failed = 0;
+    for (const auto& step : steps) {
+        try {
+            Do(step);
+        } catch (const std::exception& e) {
+            ++failed;
+            rt::PlatformLog::Write("scenario step " + std::to_string(step.line) + ": " + e.what());
+        }
+    }
+    frame();
+    return failed;
+}
+
+void ScenarioRunner::Do(const ScenarioStep& step)
+{
+    switch (step.kind) {
+    case ScenarioStep::Kind::Wait: {
+        // The small allowance keeps 1.0 s at 1/60 s a frame to 60 frames despite rounding.
+        const auto frames = static_cast<long>(std::ceil(step.seconds / dt - 1e-3f));
+        for (long i = 0; i < frames; ++i) frame();
+        break;
+    }
+    case ScenarioStep::Kind::Message:
+        app.PostHostMessage(step.object, step.method, step.text);
+        break;
+    case ScenarioStep::Kind::Tap:
+        rt::Input::Current().Press(step.point);
+        rt::Input::Current().Release(step.point);
+        break;
+    case ScenarioStep::Kind::TapUI:
+        TapElement(step.text);
+        break;
+    case ScenarioStep::Kind::Raise:
+        arhunt::RaiseFromJson(step.text, step.args);
+        break;
+    }
+}
+
+void ScenarioRunner::TapElement(const std::string& path)
+{
+    const auto slash = path.find('/');
+    rt::SceneObject* window = app.FindObject(path.substr(0, slash));
+    rt::SceneObject* element = window && slash != std::string::npos ? window->Find(path.substr(slash + 1)) : window;
+    if (!element || !element->activeInHierarchy()) throw std::runtime_error("no element shown at " + path);
+    const glm::vec2 centre = rt::RectTransform::ScreenRectOf(*element).center();
+    rt::Input::Current().Press(centre);
+    rt::Input::Current().Release(centre);
+}
+
+}  // namespace desktop
