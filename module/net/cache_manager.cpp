@@ -111,6 +111,7 @@ void CacheManager::OnDisable()
     Logger::Log("Cache-OnDisable");
     for (const rt::TaskHandle& task : modelTasks) StopTask(task);
     modelTasks.clear();
+    bundleDownloads.clear();
 }
 
 void CacheManager::OnDestroy()

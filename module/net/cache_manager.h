@@ -76,6 +76,16 @@ private:
     rt::Task<> DownLoadTextureByWebRequest(ImageObject imageObject, ImageFile file);
     rt::Task<> DownLoadTextureByWebRequest(std::string url, ImageFile file, TextureCallback callback);
 
+    // A bundle download in flight, shared by the tasks that need the same pattern and version;
+    // the first of them to resume stores it.
+    struct BundleDownload {
+        std::shared_ptr<rt::WebRequest> request;
+        std::string version;
+        bool stored = false;
+    };
+    // Downloads the bundle of `name` (or joins its download) and stores it with its version;
+    // false, with the reason logged, when it could not be fetched or stored.
+    rt::Task<bool> DownloadBundle(std::string name, std::string version, std::string url, std::filesystem::path file);
     // The bundle stored for `name`, loaded once: tasks that ask while it loads share the load.
     // Null when the file is not a bundle; the file is then removed.
     rt::Task<std::shared_ptr<rt::AssetBundle>> LoadBundle(std::string name, std::filesystem::path file);
@@ -84,6 +94,7 @@ private:
     // Whether Init has set the cache folder; logs the refused operation otherwise.
     bool IsReady(const char* operation) const;
 
+    std::map<std::string, std::shared_ptr<BundleDownload>> bundleDownloads;
     std::map<std::string, std::shared_ptr<rt::AssetBundleCreateRequest>> bundleLoads;
     std::vector<rt::TaskHandle> modelTasks;
 };

@@ -1,5 +1,6 @@
 // The cache's model path: a pattern's bundle, downloaded again whenever the server names
-// another version than the one stored, loaded once per pattern name and kept in abDic.
+// another version than the one stored, loaded once per pattern name and kept in abDic. Tasks
+// that need the same pattern at once share one download and one load.
 #include <cstdint>
 #include <span>
 
@@ -32,26 +33,14 @@ rt::Task<> CacheManager::SaveAssetBundle(std::shared_ptr<ModelPosition> modelPos
         Logger::Log("!!!!!!needUpdate" + name);
     } else {
         Logger::Log("needUpdate" + name);
-        rt::Files::Delete(file);
-        auto request = MakeRequest(url);
-        rt::WebClient::Current().Send(*request);
-        co_await *request;
-        if (request->result() != rt::WebResult::Success) {
-            Logger::Log("CacheManager: model " + name + " not downloaded: " + request->error());
+        // Made before they are awaited: g++ 12 destroys temporaries of a co_await expression twice.
+        auto download = DownloadBundle(name, version, url, file);
+        if (!co_await download) {
             modelCacheEvent(modelPosition, false);
             co_return;
         }
-        const auto bytes = request->bytes();
-        const std::span body(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        if (!rt::Files::WriteAllBytesAtomic(file, body)) {
-            Logger::Log("CacheManager: model " + name + " could not be stored");
-            modelCacheEvent(modelPosition, false);
-            co_return;
-        }
-        SaveLocalVersions(name, version);
     }
 
-    // Made before it is awaited: g++ 12 destroys temporaries of a co_await expression twice.
     auto bundleLoad = LoadBundle(name, file);
     std::shared_ptr<rt::AssetBundle> bundle = co_await bundleLoad;
     if (!bundle) {
@@ -68,6 +57,35 @@ rt::Task<> CacheManager::SaveAssetBundle(std::shared_ptr<ModelPosition> modelPos
         modelPosition->audioClip = std::move(clip);
     }
     modelCacheEvent(modelPosition, true);
+}
+
+rt::Task<bool> CacheManager::DownloadBundle(std::string name, std::string version, std::string url,
+                                           std::filesystem::path file)
+{
+    auto& slot = bundleDownloads[name];
+    if (!slot || slot->version != version) {
+        rt::Files::Delete(file);
+        slot = std::make_shared<BundleDownload>(BundleDownload{MakeRequest(url), version, false});
+        rt::WebClient::Current().Send(*slot->request);
+    }
+    const auto download = slot;
+    co_await *download->request;
+    if (const auto pending = bundleDownloads.find(name); pending != bundleDownloads.end() && pending->second == download)
+        bundleDownloads.erase(pending);
+    const rt::WebRequest& request = *download->request;
+    if (request.result() != rt::WebResult::Success) {
+        Logger::Log("CacheManager: model " + name + " not downloaded: " + request.error());
+        co_return false;
+    }
+    if (download->stored) co_return true;
+    const auto bytes = request.bytes();
+    if (!rt::Files::WriteAllBytesAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
+        Logger::Log("CacheManager: model " + name + " could not be stored");
+        co_return false;
+    }
+    SaveLocalVersions(name, version);
+    download->stored = true;
+    co_return true;
 }
 
 rt::Task<std::shared_ptr<rt::AssetBundle>> CacheManager::LoadBundle(std::string name, std::filesystem::path file)

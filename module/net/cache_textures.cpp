@@ -22,7 +22,10 @@ namespace {
 std::string FileUrl(const std::filesystem::path& file)
 {
     std::string url = "file://";
-    for (const auto& part : file.relative_path()) url += "/" + rt::EscapeUrlValue(part.string());
+    for (const auto& part : file.relative_path()) {
+        url += '/';
+        url += rt::EscapeUrlValue(part.string());
+    }
     return url;
 }
 

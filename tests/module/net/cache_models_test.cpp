@@ -78,7 +78,7 @@ TEST_F(CacheModelsTest, AStoredFileWithoutAVersionEntryDownloadsAgain)
     EXPECT_EQ(Versions(), "RedCube;v1");
 }
 
-TEST_F(CacheModelsTest, TwoPositionsOfOnePatternShareOneBundleAndBothReport)
+TEST_F(CacheModelsTest, TwoPositionsOfOnePatternShareOneDownloadAndOneBundleAndBothReport)
 {
     const auto first = Position("RedCube", "v1", {}, 111);
     const auto second = Position("RedCube", "v1", {}, 234);
@@ -87,6 +87,8 @@ TEST_F(CacheModelsTest, TwoPositionsOfOnePatternShareOneBundleAndBothReport)
     EXPECT_EQ(cacheManager->abDic.size(), 1u);
     EXPECT_EQ(first->modelTemplate, second->modelTemplate);
     EXPECT_EQ(rt::AssetBundle::LoadedCount(), 1u);
+    EXPECT_EQ(Requests("/files/models/RedCube").size(), 1u);
+    EXPECT_EQ(Versions(), "RedCube;v1");
 }
 
 TEST_F(CacheModelsTest, ALaterVersionIsStoredButTheBundleLoadedThisRunStaysInUse)
@@ -96,6 +98,20 @@ TEST_F(CacheModelsTest, ALaterVersionIsStoredButTheBundleLoadedThisRunStaysInUse
     ASSERT_TRUE(LoadAll({Position("RedCube", "v2")}));
     EXPECT_EQ(cacheManager->abDic.at("RedCube"), loaded);
     EXPECT_EQ(Versions(), "RedCube;v2");
+}
+
+TEST_F(CacheModelsTest, DestroyingTheManagerUnloadsItsBundlesButKeepsWhatWasMade)
+{
+    const auto cube = Position("RedCube", "v1");
+    ASSERT_TRUE(LoadAll({cube}));
+    rt::SceneObject* placed = app.Instantiate(*cube->modelTemplate);
+    const auto bundle = cacheManager->abDic.at("RedCube");
+    app.DestroyImmediate(cacheObject);
+    cacheObject = nullptr;
+    EXPECT_TRUE(bundle->isUnloaded());
+    EXPECT_EQ(rt::AssetBundle::LoadedCount(), 0u);
+    EXPECT_EQ(placed->name, "RedCube");
+    EXPECT_NE(app.Instantiate(*cube->modelTemplate), nullptr);
 }
 
 TEST_F(CacheModelsTest, DisablingStopsTheModelTasks)
