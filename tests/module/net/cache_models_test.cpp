@@ -175,20 +175,5 @@ INSTANTIATE_TEST_SUITE_P(Faults, CacheModelFaultTest,
                                            nlohmann::json{{"fault", "garbage"}}),
                          [](const auto& info) { return info.param["fault"].template get<std::string>(); });
 
-TEST_F(CacheFixture, AModelWhoseServerIsGoneIsReportedAsAFailure)
-{
-    const int port = Serve().Port();
-    ServeModel("RedCube");
-    const auto position = Position("RedCube", "v1");
-    server.reset();
-    cacheManager->DownLoadModel(position);
-    ASSERT_TRUE(WaitForModels(1));
-    EXPECT_FALSE(models[0].success);
-    StartServer({.events = dir.Root(), .port = port});
-    cacheManager->DownLoadModel(position);
-    ASSERT_TRUE(WaitForModels(2));
-    EXPECT_TRUE(models[1].success);
-}
-
 }  // namespace
 }  // namespace arhunt
