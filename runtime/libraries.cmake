@@ -10,3 +10,7 @@ target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl OpenSSL::Crypto)
 target_link_libraries(arhunt_runtime
   PUBLIC TinyGLTF::TinyGLTF
   PRIVATE PkgConfig::STB PkgConfig::LIBZIP PkgConfig::SNDFILE)
+
+# host: JNI. The VM library is linked by its full path, so the build RPATH finds it.
+target_include_directories(arhunt_runtime PRIVATE ${JNI_INCLUDE_DIRS})
+target_link_libraries(arhunt_runtime PUBLIC ${JAVA_JVM_LIBRARY})
