@@ -9,14 +9,16 @@ namespace {
 
 const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
-    "                  [--trace FILE] [--script FILE]\n"
+    "                  [--trace FILE] [--script FILE] [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
     "  --frames N      frames to run in virtual time (default 600)\n"
     "  --dt SECONDS    virtual time per frame (default 1/60)\n"
     "  --trace FILE    write the trace as JSON lines\n"
-    "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n";
+    "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n"
+    "  --session TEXT  the host sends CallAppFun with this session string before the first frame\n"
+    "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n";
 
 template <class T>
 bool ParseNumber(const char* text, T& out)
@@ -39,6 +41,10 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             return std::nullopt;
         };
         if (flag == "--help" || flag == "-h") return fail("");
+        if (flag == "--no-host") {
+            options.noHost = true;
+            continue;
+        }
         if (!value) return fail("missing value after " + flag);
         ++i;
         if (flag == "--content") {
@@ -54,6 +60,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.trace = value;
         } else if (flag == "--script") {
             options.script = value;
+        } else if (flag == "--session") {
+            options.session = value;
         } else if (flag == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) return fail("bad --frames " + std::string(value));
         } else if (flag == "--dt") {

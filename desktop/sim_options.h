@@ -18,6 +18,8 @@ struct SimOptions {
     std::vector<std::pair<std::string, std::string>> deploy;
     std::filesystem::path data;   // the persistent data folder; empty: the user's data folder
     std::filesystem::path script;  // a scenario to run instead of a number of frames; empty: none
+    bool noHost = false;           // run without the Java host classes (no VM): host calls fail
+    std::optional<std::string> session;  // the session string the host sends before the first frame
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).

@@ -6,6 +6,7 @@
 
 // The VM keeps its own allocations until the process ends; leak checks leave them out.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace rt {
 namespace {
