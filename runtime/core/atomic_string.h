@@ -1,30 +1,37 @@
-// A string that one thread writes and others read whole: each write publishes a new, immutable
-// copy, so a reader on another thread sees the old text or the new one, never a torn mix.
+// A string that one thread writes and others read whole: a reader on another thread sees the
+// old text or the new one, never a torn mix. A short lock guards it (libstdc++'s
+// atomic<shared_ptr> is not understood by ThreadSanitizer, and a lock costs nothing at the
+// rates a session identity changes).
 #pragma once
 
-#include <atomic>
-#include <memory>
+#include <mutex>
 #include <string>
 
 namespace rt {
 
 class AtomicString {
 public:
-    AtomicString() : value(std::make_shared<const std::string>()) {}
-    explicit AtomicString(std::string text) : value(std::make_shared<const std::string>(std::move(text))) {}
+    AtomicString() = default;
+    explicit AtomicString(std::string text) : value(std::move(text)) {}
     AtomicString(const AtomicString&) = delete;
     AtomicString& operator=(const AtomicString&) = delete;
 
     AtomicString& operator=(std::string text)
     {
-        value.store(std::make_shared<const std::string>(std::move(text)));
+        std::lock_guard guard(lock);
+        value.swap(text);
         return *this;
     }
-    std::string Load() const { return *value.load(); }
+    std::string Load() const
+    {
+        std::lock_guard guard(lock);
+        return value;
+    }
     operator std::string() const { return Load(); }
 
 private:
-    std::atomic<std::shared_ptr<const std::string>> value;
+    mutable std::mutex lock;
+    std::string value;
 };
 
 }  // namespace rt

@@ -57,33 +57,6 @@ private:
     bool pushed;
 };
 
-// If a Java exception is pending: clears it, puts `step` and the exception's text into
-// `error` and returns true.
-bool Failed(JNIEnv* env, const std::string& step, std::string& error)
-{
-    jthrowable thrown = env->ExceptionOccurred();
-    if (!thrown) return false;
-    env->ExceptionClear();
-    error = step;
-    jclass throwable = env->FindClass("java/lang/Throwable");
-    jmethodID toString = throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
-    jobject text = toString ? env->CallObjectMethod(thrown, toString) : nullptr;
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        return true;
-    }
-    if (text) {
-        jstring jtext = static_cast<jstring>(text);
-        const char* chars = env->GetStringUTFChars(jtext, nullptr);
-        if (chars) {
-            error += ": " + std::string(chars);
-            env->ReleaseStringUTFChars(jtext, chars);
-        }
-    }
-    env->ExceptionClear();
-    return true;
-}
-
 // UTF-8 text to a Java string, converted by Java's own UTF-8 decoder (JNI's NewStringUTF reads
 // modified UTF-8, which differs outside the basic plane and for NUL).
 jstring ToJava(JNIEnv* env, const std::string& text)
@@ -110,6 +83,24 @@ std::optional<std::string> FromJava(JNIEnv* env, jstring text)
     std::string out(static_cast<std::size_t>(env->GetArrayLength(bytes)), '\0');
     env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(out.size()), reinterpret_cast<jbyte*>(out.data()));
     return out;
+}
+
+// If a Java exception is pending: clears it, puts `step` and the exception's text into
+// `error` and returns true.
+bool Failed(JNIEnv* env, const std::string& step, std::string& error)
+{
+    jthrowable thrown = env->ExceptionOccurred();
+    if (!thrown) return false;
+    env->ExceptionClear();
+    error = step;
+    jclass throwable = env->FindClass("java/lang/Throwable");
+    jmethodID toString = throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
+    auto text = toString ? static_cast<jstring>(env->CallObjectMethod(thrown, toString)) : nullptr;
+    if (text && !env->ExceptionCheck()) {
+        if (auto described = FromJava(env, text)) error += ": " + *described;
+    }
+    env->ExceptionClear();
+    return true;
 }
 
 std::string Slashed(std::string name)
