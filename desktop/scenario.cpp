@@ -26,6 +26,9 @@ ScenarioStep ReadStep(const nlohmann::json& data)
     } else if (auto it = data.find("tapUI"); it != data.end()) {
         step.kind = ScenarioStep::Kind::TapUI;
         step.text = it->get<std::string>();
+    } else if (auto it = data.find("tapObject"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::TapObject;
+        step.text = it->get<std::string>();
     } else if (auto it = data.find("command"); it != data.end()) {
         step.kind = ScenarioStep::Kind::Command;
         step.text = it->get<std::string>();

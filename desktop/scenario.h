@@ -13,12 +13,13 @@
 namespace desktop {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Message, Tap, TapUI, Raise, Command };
+    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command };
     Kind kind = Kind::Wait;
     float seconds = 0.0f;        // Wait
     std::string object, method;  // Message
-    std::string text;            // Message: the argument; TapUI: the element's path; Raise: the event name;
-                                 // Command: the game command's class name
+    // Message: the argument; TapUI: the element's path; TapObject: the object's name; Raise: the event
+    // name; Command: the game command's class name
+    std::string text;
     glm::vec2 point{0.0f};       // Tap
     nlohmann::json args = nlohmann::json::array();  // Raise
     int line = 0;                // the step's place in the file, from 1, for messages

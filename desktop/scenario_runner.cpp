@@ -7,6 +7,7 @@
 #include "module/ui/event_json.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/input/input.h"
+#include "runtime/render/camera.h"
 #include "runtime/ui/rect_transform.h"
 
 namespace desktop {
@@ -54,11 +55,13 @@ void ScenarioRunner::Do(const ScenarioStep& step)
         sendMessage(step.object, step.method, step.text);
         break;
     case ScenarioStep::Kind::Tap:
-        rt::Input::Current().Press(step.point);
-        rt::Input::Current().Release(step.point);
+        TapAt(step.point);
         break;
     case ScenarioStep::Kind::TapUI:
         TapElement(step.text);
+        break;
+    case ScenarioStep::Kind::TapObject:
+        TapObject(step.text);
         break;
     case ScenarioStep::Kind::Raise:
         arhunt::RaiseFromJson(step.text, step.args);
@@ -75,9 +78,26 @@ void ScenarioRunner::TapElement(const std::string& path)
     rt::SceneObject* window = app.FindObject(path.substr(0, slash));
     rt::SceneObject* element = window && slash != std::string::npos ? window->Find(path.substr(slash + 1)) : window;
     if (!element || !element->activeInHierarchy()) throw std::runtime_error("no element shown at " + path);
-    const glm::vec2 centre = rt::RectTransform::ScreenRectOf(*element).center();
-    rt::Input::Current().Press(centre);
-    rt::Input::Current().Release(centre);
+    TapAt(rt::RectTransform::ScreenRectOf(*element).center());
+}
+
+void ScenarioRunner::TapObject(const std::string& name)
+{
+    const rt::SceneObject* object = app.FindObject(name);
+    if (!object) throw std::runtime_error("no active object named " + name);
+    const rt::Camera* camera = rt::Camera::Main();
+    if (!camera) throw std::runtime_error("no main camera to see " + name + " through");
+    const glm::vec3 seen = camera->WorldToScreenPoint(object->transform().position());
+    const bool onScreen = seen.z > 0 && seen.x >= 0 && seen.y >= 0 && seen.x <= static_cast<float>(app.screen().width) &&
+                          seen.y <= static_cast<float>(app.screen().height);
+    if (!onScreen) throw std::runtime_error(name + " is not on screen");
+    TapAt(glm::vec2(seen));
+}
+
+void ScenarioRunner::TapAt(glm::vec2 point)
+{
+    rt::Input::Current().Press(point);
+    rt::Input::Current().Release(point);
 }
 
 }  // namespace desktop

@@ -30,6 +30,8 @@ public:
 private:
     void Do(const ScenarioStep& step);
     void TapElement(const std::string& path);
+    void TapObject(const std::string& name);
+    void TapAt(glm::vec2 point);
 
     rt::Application& app;
     float dt;

@@ -3,7 +3,9 @@
 // or one type for an array made with ArgArray::Of).
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>

@@ -1,5 +1,5 @@
-// Helpers reached from anywhere: giving objects back to their pools through the pool manager's
-// instance, and comparing the argument arrays of listener registrations.
+// Helpers reached from anywhere: taking records from their pools and giving objects back through
+// the pool manager's instance, and comparing the argument arrays of listener registrations.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,13 @@ struct Extension {
     static void SceneObjectPushPool(rt::Component* component)
     {
         if (component) SceneObjectPushPool(&component->sceneObject());
+    }
+    // A waiting record of type T from its pool, or a new one (also without a pool manager).
+    template <class T>
+    static std::shared_ptr<T> ObjectFromPool()
+    {
+        if (PoolManager* pools = PoolManager::Instance.Get()) return pools->GetObject<T>();
+        return std::make_shared<T>();
     }
     template <class T>
     static void ObjectPushPool(std::shared_ptr<T> obj)

@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "module/services/pool_manager.h"
+#include "module/services/extension.h"
 #include "runtime/core/delegate.h"
 #include "runtime/core/exceptions.h"
 
@@ -125,8 +125,7 @@ private:
     template <class... Args>
     static std::shared_ptr<EventInfo<Args...>> NewEntry()
     {
-        if (PoolManager* pools = PoolManager::Instance.Get()) return pools->GetObject<EventInfo<Args...>>();
-        return std::make_shared<EventInfo<Args...>>();
+        return Extension::ObjectFromPool<EventInfo<Args...>>();
     }
 
     template <class... Args>

@@ -13,7 +13,6 @@
 
 #include "module/services/arg_array.h"
 #include "module/services/extension.h"
-#include "module/services/pool_manager.h"
 #include "module/ui/frame_event_type.h"
 #include "runtime/core/component.h"
 #include "runtime/core/delegate.h"
@@ -49,15 +48,6 @@ public:
     void RemoveAll() override;
 };
 
-namespace detail {
-template <class T>
-std::shared_ptr<T> TakePooled()
-{
-    if (PoolManager* pools = PoolManager::Instance.Get()) return pools->GetObject<T>();
-    return std::make_shared<T>();
-}
-}  // namespace detail
-
 class FrameEventListener : public rt::Behaviour,
                            public rt::IPointerEnterHandler,
                            public rt::IPointerExitHandler,
@@ -83,12 +73,12 @@ public:
     void AddListener(FrameEventType eventType, Action<T> action, ArgArray args = {})
     {
         CheckPayload<T>(eventType);
-        auto info = detail::TakePooled<FrameEventListenerInfo<T>>();
+        auto info = Extension::ObjectFromPool<FrameEventListenerInfo<T>>();
         info->action = std::move(action);
         info->args = std::move(args);
         auto it = eventInfoDic.find(eventType);
         if (it == eventInfoDic.end()) {
-            auto list = detail::TakePooled<FrameEventListenerInfos<T>>();
+            auto list = Extension::ObjectFromPool<FrameEventListenerInfos<T>>();
             list->eventList.push_back(std::move(info));
             eventInfoDic.emplace(eventType, std::move(list));
             return;

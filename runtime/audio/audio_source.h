@@ -3,7 +3,7 @@
 // the audio backend reads this state to make the sound.
 //
 // Properties: {"clip": name, "volume", "loop", "spatialBlend" (0 = 2D, 1 = 3D), "mute",
-// "playOnAwake"}; a template's loader attaches the clip itself as the spec's data.
+// "playOnAwake"}; a template's loader attaches the clip itself as the ComponentSpec's data.
 #pragma once
 
 #include <memory>

@@ -67,11 +67,19 @@ TEST(Scenario, WindowEventsOfTheCatalogueChangeExactlyTheElementsTheyName)
         {"raise": "ShowUIElement", "args": ["UI_ARViewWindow", "TimerText"]},
         {"raise": "SetCountDown", "args": [30, false]},
         {"raise": "SetCountDown", "args": [12, true]},
+        {"wait": 0.1},
+        {"raise": "SetCountDown", "args": [10, false]},
+        {"raise": "SetFirstTipImage", "args": ["UI/Guide/step1_0"]},
+        {"raise": "ShowUIElement", "args": ["UI_ARViewWindow", "FirstTipImage"]},
+        {"raise": "SetTipText", "args": [{"content": "往{}走", "enableBg": false, "color": "255,255,255,255"},
+                                         "tip_direction", ["左"]]},
+        {"raise": "SetTipColor", "args": [[1, 0, 0, 1]]},
         {"raise": "ShowUIElement", "args": ["UI_TitleWindow", "TimerText"]},
         {"wait": 0.1},
         {"raise": "SetTitleText", "args": ["尋寶活動"]},
         {"raise": "SetToptipText", "args": ["今日剩餘{}次", 3]},
         {"raise": "SetErrorText", "args": ["網路不好，請檢查網路狀態"]},
+        {"raise": "SetAdv", "args": [[{"tag": "adv_a", "content": "新品上市", "advUrl": "https://a.example/"}], 5]},
         {"wait": 0.1},
         {"raise": "HideUIElement", "args": ["UI_TitleWindow", "ErrorText"]},
         {"raise": "HideUIElement", "args": ["UI_ARViewWindow", "ErrorText"]},
@@ -93,6 +101,13 @@ TEST(Scenario, WindowEventsOfTheCatalogueChangeExactlyTheElementsTheyName)
         {"UI_ARViewWindow", "TipPanel/TipText", "text", q("對準圖示\n開始掃描")},
         {"UI_ARViewWindow", "TimerText", "visible", "true"},
         {"UI_ARViewWindow", "TimerText", "text", q("30")},
+        {"UI_ARViewWindow", "TimerText", "text", q("10")},
+        {"UI_ARViewWindow", "ScanPanel/ImageUp", "visible", "true"},
+        {"UI_ARViewWindow", "ScanPanel/FirstTipImage", "picture", q("step1_0")},
+        {"UI_ARViewWindow", "ScanPanel/FirstTipImage", "visible", "true"},
+        {"UI_ARViewWindow", "TipPanel/TipText", "text", q("往左走")},
+        {"UI_TitleWindow", "AdvPanel", "visible", "true"},
+        {"UI_TitleWindow", "AdvPanel/AdvButton/Text", "text", q("新品上市")},
         {"UI_TitleWindow", "TitlePanel/TitleText", "text", q("尋寶活動")},
         {"UI_TitleWindow", "GiftPanel", "visible", "true"},
         {"UI_TitleWindow", "GiftPanel/ToptipText", "text", q("今日剩餘<color=#00FF00>3</color>次")},
@@ -122,7 +137,7 @@ TEST(Scenario, WindowEventsOfTheCatalogueChangeExactlyTheElementsTheyName)
             tappedLeft = line["hit"] == "GameRoot/UIRoot/Layer0/UI_ARViewWindow/MenuPanel/LeftButton" && line["ui"] == true;
     }
     EXPECT_EQ(raised.back(), "LeftButtonClick") << "the tapped button raises its event";
-    EXPECT_EQ(std::count(raised.begin(), raised.end(), "SetCountDown"), 2);
+    EXPECT_EQ(std::count(raised.begin(), raised.end(), "SetCountDown"), 3);
     EXPECT_TRUE(tappedLeft);
     EXPECT_NEAR(callbackAt - enteredAt, 2.0, 0.05) << "the callback follows the two pulses";
 }
@@ -134,17 +149,21 @@ TEST(Scenario, StepsThatCannotBeDoneAreLoggedAndFailTheRun)
         {"raise": "NoSuchEvent", "args": []},
         {"raise": "SetCountDown", "args": ["thirty", false]},
         {"tapUI": "UI_TitleWindow/TitlePanel/NoButton"},
-        {"raise": "SetTip", "args": ["still works"]}
+        {"raise": "SetTip", "args": ["still works"]},
+        {"message": {"object": "NoSuchObject", "method": "CallAppFun", "argument": "u;d;t;e"}}
     ])"));
     EXPECT_EQ(run.status, 1);
     int failures = 0;
-    bool tipRaised = false;
+    bool tipRaised = false, messageDelivered = false;
     for (const auto& line : run.trace) {
+        if (line["kind"] == "log" && line["line"] == "host message CallAppFun dropped: no active object named NoSuchObject")
+            messageDelivered = true;
         if (line["kind"] == "log" && line["line"].get<std::string>().rfind("scenario step ", 0) == 0) ++failures;
         if (line["kind"] == "bus" && line["name"] == "SetTip") tipRaised = true;
     }
     EXPECT_EQ(failures, 3);
     EXPECT_TRUE(tipRaised);
+    EXPECT_TRUE(messageDelivered) << "the host message reaches the main loop at the next frame";
 
     std::ofstream(dir.path() / "bad.json") << R"({"steps": [{"jump": 1}]})";
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--script", (dir.path() / "bad.json").string()}, dir.path() / "out.txt"), 2);
