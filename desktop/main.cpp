@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "desktop/beacon_trace.h"
+#include "desktop/desktop_host.h"
+#include "desktop/host_trace.h"
 #include "desktop/scenario.h"
 #include "desktop/scenario_runner.h"
 #include "desktop/sim_options.h"
@@ -18,12 +21,34 @@
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
+#include "runtime/host/host_bridge.h"
 #include "runtime/input/input.h"
 #include "runtime/web/web_client.h"
 #include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
 
 namespace {
+
+// The scene object that carries the AR manager: the host's messages go to it.
+constexpr const char* kHostMessageObject = "GameRoot";
+
+// The bridge the module calls the host through. With a trace, each call is followed by what the
+// Java host classes received ("host" lines) and, if it failed, why ("hostFailed").
+std::shared_ptr<rt::HostBridge> HostBridgeFor(desktop::DesktopHost* host, desktop::TraceWriter* trace)
+{
+    std::shared_ptr<rt::HostBridge> bridge = host ? host->bridge() : std::make_shared<rt::NullHostBridge>();
+    if (!trace) return bridge;
+    return std::make_shared<desktop::TracingHostBridge>(
+        bridge, [host, trace](const rt::HostCall& call, const rt::HostResult& result) {
+            if (host) {
+                for (const auto& received : host->TakeCalls())
+                    trace->Write("host",
+                                 {{"class", received.className}, {"method", received.method}, {"args", received.args}});
+            }
+            if (!result.ok)
+                trace->Write("hostFailed", {{"class", call.className}, {"method", call.method}, {"error", result.error}});
+        });
+}
 
 // One trace line when a request is sent and one when it completes; header names only, never
 // their values. A usage report adds a "beacon" line with what it reports.
@@ -151,16 +176,45 @@ int main(int argc, char** argv)
     }
 
     int failedSteps = 0;
+    // Outlives the application, whose messages it may still be sending.
+    std::unique_ptr<desktop::DesktopHost> host;
+    // The module's bridge is put back to no host before the VM behind it shuts down.
+    struct BridgeUninstaller {
+        ~BridgeUninstaller() { rt::HostBridge::Install(nullptr); }
+    } bridgeUninstaller;
     {
         rt::Application app(options->content);
         app.Service<rt::AudioOutput>().Use(options->audio);
         if (!InstallDeploySettings(*options)) return 2;
+        if (!options->noHost) {
+            host = desktop::DesktopHost::Start(ARHUNT_HOST_CLASSPATH, arhunt::DeploySettings::Current().hostPackage, error);
+            if (!host) {
+                std::fprintf(stderr, "arhunt-sim: the Java host did not start: %s (run with --no-host)\n", error.c_str());
+                return 1;
+            }
+        }
+        rt::HostBridge::Install(HostBridgeFor(host.get(), trace.get()));
+        // Without a host, the messages a host would send go straight in.
+        auto sendMessage = [&](const std::string& object, const std::string& method, const std::string& argument) {
+            if (!host) return app.PostHostMessage(object, method, argument);
+            std::string why;
+            if (!host->SendMessage(object, method, argument, why))
+                throw std::runtime_error("the host could not send " + method + ": " + why);
+        };
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
         if (trace) TraceWebExchanges(web, *trace, arhunt::DeploySettings::Current().trackingHost);
         app.LoadScene(scene);
         std::unique_ptr<desktop::UiTracer> uiTracer;
         if (trace) uiTracer = TraceModule(app, *trace);
+        if (options->session) {
+            try {
+                sendMessage(kHostMessageObject, "CallAppFun", *options->session);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "arhunt-sim: %s\n", e.what());
+                return 1;
+            }
+        }
         auto frame = [&] {
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
             app.Tick(options->dt);
@@ -168,7 +222,7 @@ int main(int argc, char** argv)
         if (options->script.empty()) {
             for (std::int64_t i = 0; i < options->frames; ++i) frame();
         } else {
-            failedSteps = desktop::ScenarioRunner(app, options->dt, frame).Run(steps);
+            failedSteps = desktop::ScenarioRunner(app, options->dt, frame, sendMessage).Run(steps);
         }
     }
     arhunt::EventManager::SetRaiseHook({});

@@ -29,6 +29,9 @@ ScenarioStep ReadStep(const nlohmann::json& data)
     } else if (auto it = data.find("tapObject"); it != data.end()) {
         step.kind = ScenarioStep::Kind::TapObject;
         step.text = it->get<std::string>();
+    } else if (auto it = data.find("command"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Command;
+        step.text = it->get<std::string>();
     } else if (auto it = data.find("raise"); it != data.end()) {
         step.kind = ScenarioStep::Kind::Raise;
         step.text = it->get<std::string>();

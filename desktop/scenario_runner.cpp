@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "module/frame/commands.h"
 #include "module/ui/event_json.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/input/input.h"
@@ -10,6 +11,21 @@
 #include "runtime/ui/rect_transform.h"
 
 namespace desktop {
+namespace {
+
+// Runs the game command of that class name, as the host or a screen of the module would.
+void ExcuteCommand(const std::string& name)
+{
+    if (name == "GameStartCommand") return arhunt::GameStartCommand().Excute();
+    if (name == "GameCloseCommand") return arhunt::GameCloseCommand().Excute();
+    if (name == "TimesStartCommand") return arhunt::TimesStartCommand().Excute();
+    if (name == "TimesUpCommand") return arhunt::TimesUpCommand().Excute();
+    if (name == "EnterDoorCommand") return arhunt::EnterDoorCommand().Excute();
+    if (name == "OutDoorCommand") return arhunt::OutDoorCommand().Excute();
+    throw std::runtime_error("no game command " + name);
+}
+
+}  // namespace
 
 int ScenarioRunner::Run(const std::vector<ScenarioStep>& steps)
 {
@@ -36,7 +52,7 @@ void ScenarioRunner::Do(const ScenarioStep& step)
         break;
     }
     case ScenarioStep::Kind::Message:
-        app.PostHostMessage(step.object, step.method, step.text);
+        sendMessage(step.object, step.method, step.text);
         break;
     case ScenarioStep::Kind::Tap:
         TapAt(step.point);
@@ -49,6 +65,9 @@ void ScenarioRunner::Do(const ScenarioStep& step)
         break;
     case ScenarioStep::Kind::Raise:
         arhunt::RaiseFromJson(step.text, step.args);
+        break;
+    case ScenarioStep::Kind::Command:
+        ExcuteCommand(step.text);
         break;
     }
 }

@@ -14,9 +14,13 @@ namespace desktop {
 
 class ScenarioRunner {
 public:
-    // `frame` runs one frame of the application.
-    ScenarioRunner(rt::Application& app, float dt, std::function<void()> frame)
-        : app(app), dt(dt), frame(std::move(frame))
+    // Sends a host message the way the host does; throws if it cannot.
+    using MessageSender = std::function<void(const std::string& object, const std::string& method,
+                                             const std::string& argument)>;
+
+    // `frame` runs one frame of the application; `sendMessage` carries the message steps.
+    ScenarioRunner(rt::Application& app, float dt, std::function<void()> frame, MessageSender sendMessage)
+        : app(app), dt(dt), frame(std::move(frame)), sendMessage(std::move(sendMessage))
     {
     }
 
@@ -32,6 +36,7 @@ private:
     rt::Application& app;
     float dt;
     std::function<void()> frame;
+    MessageSender sendMessage;
 };
 
 }  // namespace desktop

@@ -10,6 +10,7 @@ namespace {
 const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
     "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
+    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
@@ -17,7 +18,9 @@ const char* const kUsage =
     "  --dt SECONDS    virtual time per frame (default 1/60)\n"
     "  --trace FILE    write the trace as JSON lines\n"
     "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n"
-    "  --audio openal|silent  play sounds on the OpenAL device, or keep them silent (default)\n";
+    "  --audio openal|silent  play sounds on the OpenAL device, or keep them silent (default)\n"
+    "  --session TEXT  the host sends CallAppFun with this session string before the first frame\n"
+    "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n";
 
 template <class T>
 bool ParseNumber(const char* text, T& out)
@@ -40,6 +43,10 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             return std::nullopt;
         };
         if (flag == "--help" || flag == "-h") return fail("");
+        if (flag == "--no-host") {
+            options.noHost = true;
+            continue;
+        }
         if (!value) return fail("missing value after " + flag);
         ++i;
         if (flag == "--content") {
@@ -57,6 +64,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.script = value;
         } else if (flag == "--audio") {
             if (!rt::ParseAudioBackend(value, options.audio)) return fail("bad --audio " + std::string(value));
+        } else if (flag == "--session") {
+            options.session = value;
         } else if (flag == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) return fail("bad --frames " + std::string(value));
         } else if (flag == "--dt") {

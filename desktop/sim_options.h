@@ -21,6 +21,8 @@ struct SimOptions {
     std::filesystem::path data;   // the persistent data folder; empty: the user's data folder
     std::filesystem::path script;  // a scenario to run instead of a number of frames; empty: none
     rt::AudioBackend audio = rt::AudioBackend::Silent;
+    bool noHost = false;           // run without the Java host classes (no VM): host calls fail
+    std::optional<std::string> session;  // the session string the host sends before the first frame
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).

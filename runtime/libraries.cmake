@@ -14,3 +14,7 @@ target_link_libraries(arhunt_runtime
 # Sound output: OpenAL Soft, used only inside runtime/audio's sources.
 find_package(OpenAL REQUIRED)
 target_link_libraries(arhunt_runtime PRIVATE ${OPENAL_LIBRARY})
+
+# host: JNI. The VM library is linked by its full path, so the build RPATH finds it.
+target_include_directories(arhunt_runtime PRIVATE ${JNI_INCLUDE_DIRS})
+target_link_libraries(arhunt_runtime PUBLIC ${JAVA_JVM_LIBRARY})

@@ -29,6 +29,7 @@ void VisitSettings(DeploySettings& settings, Visit&& visit)
     visit("barrageHost", settings.barrageHost);
     visit("caFile", settings.caFile);
     visit("requestCookie", settings.requestCookie);
+    visit("hostPackage", settings.hostPackage);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The settings of one deployment: the addresses of the servers the module talks to, an extra
-// certificate authority to trust, and the fixed request cookie. They come from the content
+// certificate authority to trust, the fixed request cookie and the host's Java package. They come from the content
 // folder's "deploy.json" (format in docs/deploy-settings.md); the host may replace them.
 #pragma once
 
@@ -26,6 +26,8 @@ struct DeploySettings {
     std::string caFile;
     // The value of the "Cookie" header of the event API requests.
     std::string requestCookie;
+    // The Java package of the host's activity classes ("arhunt.host").
+    std::string hostPackage;
 
     // Reads a settings file; on a missing file, text that is not JSON, an unknown key or a
     // value that is not a string, returns none and puts the reason in `error`.

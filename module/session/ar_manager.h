@@ -1,22 +1,72 @@
-// The AR manager: the border with the host and the session identity. Before its first frame it
-// opens the module's two lasting windows, the AR view and the title window, and closes them
-// when destroyed. Its set-up from the host's session string comes with the host bridge.
+// The AR manager: the border with the host and the session identity. It keeps what the host's
+// session string says, fixes the screen set-up, opens the module's two lasting windows (the AR
+// view and the title window) before its first frame and closes them when destroyed, and makes
+// every call from the module into the host's Java classes. The host's messages reach it by name
+// on its scene object.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "module/frame/manager_base.h"
+#include "runtime/core/atomic_string.h"
+#include "runtime/host/host_bridge.h"
 
 namespace arhunt {
 
 class ARManager : public ManagerBase<ARManager> {
 public:
-    // The signed-in user and the device, from the host's session string; empty until it arrives.
-    std::string userId;
-    std::string deviceId;
+    // The module's AR version, sent with the arrangement query.
+    static constexpr std::int32_t version = 102;
 
+    // The session identity, from the host's session string; empty until it arrives. The
+    // start-up waiting thread polls deviceId, so it is published whole (read it with Load()).
+    std::string userId;
+    rt::AtomicString deviceId;
+    std::string token;
+    std::string eventId;
+    // The request id sent with the event server queries.
+    std::string uuid;
+
+    // The device id, safe to read from any thread.
+    std::string DeviceId() const { return deviceId.Load(); }
+
+    void Init() override;
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+    // Host messages.
+    void CallAppFun(const std::string& str);
+    void IosExitFromQr() {}
+    void TestOpenQRActivity() {}
+    void TestCallAppFun();
+
+    void Genuuid();
+    void onGameStart();
+    void onGameClose();
+
+    // Calls into the host. Failures are dropped: the user simply sees nothing happen.
+    void HideSplash();
+    void OpenQRActivity();
+    void OpenAdvActivity(const std::string& eventLink);
+    void OpenGuardActivity(const std::string& url);
+    void OpenChartsActivity(const std::string& url);
+    void OpenEventActivity(const std::string& url);
+    // The award page with the signs of the tapped objects, in tap order, joined by ";".
+    void OpenAwardActivity(const std::vector<std::string>& awardNum);
+    void ChangeSplash();
+    // The host method's result, or "" when the call fails.
+    std::string CallNativeMethod(const std::string& methodName);
+    void CallNativeMethodVoid(const std::string& methodName);
+
+private:
+    rt::HostResult CallHost(const char* hostClass, const std::string& method, std::vector<std::string> args,
+                            rt::HostResultKind result);
 };
+
+// The session string as it may be logged: the access token (third part) replaced by "***".
+std::string MaskedSession(const std::string& session);
 
 }  // namespace arhunt

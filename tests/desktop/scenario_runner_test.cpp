@@ -4,6 +4,7 @@
 
 #include "desktop/scenario.h"
 #include "desktop/scenario_runner.h"
+#include "module/frame/game_events.h"
 #include "module/ui/frame_event_listener_extend.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/physics/box_collider.h"
@@ -41,7 +42,10 @@ protected:
         std::string error;
         auto read = desktop::ReadScenario(dir.path() / "s.json", error);
         EXPECT_TRUE(read) << error;
-        return desktop::ScenarioRunner(app, 1.0f / 60, [this] { app.Tick(1.0f / 60); }).Run(*read);
+        auto post = [this](const std::string& object, const std::string& method, const std::string& argument) {
+            app.PostHostMessage(object, method, argument);
+        };
+        return desktop::ScenarioRunner(app, 1.0f / 60, [this] { app.Tick(1.0f / 60); }, post).Run(*read);
     }
     void Clicked(const rt::PointerEventData&, const arhunt::ArgArray& args) { clicks.push_back(*args[0].As<std::string>()); }
 
@@ -64,6 +68,17 @@ TEST_F(ScenarioRunnerTest, AnObjectBehindTheCameraOrMissingCannotBeTapped)
     EXPECT_NE(std::find(logged.begin(), logged.end(), "scenario step 1: Behind is not on screen"), logged.end());
     EXPECT_NE(std::find(logged.begin(), logged.end(), "scenario step 2: no active object named Nobody"), logged.end());
     EXPECT_NEAR(app.clock().time, 1.0 + 1.0 / 60, 1e-4) << "a one-second wait runs sixty frames, then one more ends the run";
+}
+
+TEST_F(ScenarioRunnerTest, ACommandStepRaisesItsGameEventAndAnUnknownOneFails)
+{
+    int closes = 0;
+    const rt::Listener<> onClose([&] { ++closes; });
+    arhunt::GameCloseEvent::Register(onClose);
+    EXPECT_EQ(Run(R"([{"command": "GameCloseCommand"}, {"command": "GameOpenCommand"}])"), 1);
+    arhunt::GameCloseEvent::UnRegister(onClose);
+    EXPECT_EQ(closes, 1);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "scenario step 2: no game command GameOpenCommand"), logged.end());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ TEST(DeploySettings, TheShippedFileNamesEveryServer)
         EXPECT_TRUE(address->starts_with("https://")) << *address;
     }
     EXPECT_EQ(settings->requestCookie, "QvrfpUiivus");
+    EXPECT_EQ(settings->hostPackage, "arhunt.host");
 }
 
 TEST(DeploySettings, ARelativeCaFileIsTakenFromTheFolderOfTheSettings)

@@ -1,0 +1,94 @@
+// The desktop host's Java host classes: messages into the module and the module's host calls,
+// as the trace shows them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct HostRun {
+    int status = 0;
+    std::vector<Json> trace;
+    std::string output;
+};
+
+// Runs the session string "u1;d1;s3cr3t;e1", then a message step with a second session, then
+// the host's close of the module.
+HostRun RunCloseScenario(const std::vector<std::string>& extraFlags)
+{
+    testing_support::TempDir dir;
+    const auto script = dir.path() / "scenario.json";
+    const Json steps = {
+        {{"wait", 0.05}},
+        {{"message", {{"object", "GameRoot"}, {"method", "CallAppFun"}, {"argument", "u2;d2;t2;e2"}}}},
+        {{"wait", 0.05}},
+        {{"command", "GameCloseCommand"}},
+    };
+    std::ofstream(script) << Json{{"steps", steps}}.dump();
+    const auto trace = dir.path() / "trace.jsonl";
+    std::vector<std::string> args = {ARHUNT_SIM_BIN, "--data", (dir.path() / "data").string(), "--script",
+                                      script.string(), "--trace", trace.string(), "--session", "u1;d1;s3cr3t;e1"};
+    args.insert(args.end(), extraFlags.begin(), extraFlags.end());
+    HostRun run;
+    run.status = testing_support::RunProgram(args, dir.path() / "out.txt");
+    run.output = testing_support::ReadTextFile(dir.path() / "out.txt");
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) run.trace.push_back(Json::parse(line));
+    return run;
+}
+
+// The index of the first line of that kind with those fields, or -1.
+long Find(const std::vector<Json>& trace, const std::string& kind, const Json& fields)
+{
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        if (trace[i]["kind"] != kind) continue;
+        if (std::all_of(fields.items().begin(), fields.items().end(),
+                        [&](const auto& field) { return trace[i][field.key()] == field.value(); }))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+TEST(DesktopHost, SessionAndMessagesGoThroughTheJavaHostAndItsCallsReachTheTrace)
+{
+    const auto run = RunCloseScenario({});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const long first = Find(run.trace, "log", {{"line", "CallAppFun:u1;d1;***;e1"}});
+    const long second = Find(run.trace, "log", {{"line", "CallAppFun:u2;d2;***;e2"}});
+    ASSERT_GE(first, 0);
+    ASSERT_GT(second, first);
+    EXPECT_EQ(run.trace[first]["frame"], 1) << "the session arrives with the first frame";
+
+    const long closing = Find(run.trace, "log", {{"line", "Game-onGameClose"}});
+    const long call = Find(run.trace, "host",
+                           {{"class", "arhunt.host.PlayerActivity"}, {"method", "OnBackButtonClicked"}, {"args", Json::array()}});
+    ASSERT_GT(closing, second);
+    EXPECT_GT(call, closing) << "the call follows its log line";
+    EXPECT_EQ(Find(run.trace, "hostFailed", Json::object()), -1);
+
+    for (const auto& line : run.trace) EXPECT_EQ(line.dump().find("s3cr3t"), std::string::npos) << line.dump();
+}
+
+TEST(DesktopHost, WithoutAHostCallsFailQuietlyAndMessagesStillArrive)
+{
+    const auto run = RunCloseScenario({"--no-host"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_GE(Find(run.trace, "log", {{"line", "CallAppFun:u2;d2;***;e2"}}), 0);
+    EXPECT_GE(Find(run.trace, "hostFailed",
+                   {{"class", "arhunt.host.PlayerActivity"}, {"method", "OnBackButtonClicked"}, {"error", "no host"}}),
+              0);
+    EXPECT_EQ(Find(run.trace, "host", Json::object()), -1);
+}
+
+}  // namespace
