@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/component.h"
+#include "runtime/core/ref.h"
 #include "runtime/core/scene_object.h"
 
 namespace arhunt {
@@ -63,6 +64,16 @@ struct UI {
     static void Hide(rt::Component* obj)
     {
         if (obj) obj->sceneObject().SetActive(false);
+    }
+    template <class T>
+    static void Show(const rt::Ref<T>& obj)
+    {
+        Show(obj.Get());
+    }
+    template <class T>
+    static void Hide(const rt::Ref<T>& obj)
+    {
+        Hide(obj.Get());
     }
 };
 

@@ -90,13 +90,13 @@ void UI_ARViewWindow::CancelEventListener()
 
 rt::Component* UI_ARViewWindow::ElementNamed(const std::string& uiElementName) const
 {
-    if (uiElementName == "ScanPanel") return scanPanel;
-    if (uiElementName == "MenuPanel") return menuPanel;
-    if (uiElementName == "TipPanel") return tipPanel;
-    if (uiElementName == "EnterPanel") return enterPanel;
-    if (uiElementName == "TabPanel") return tabPanel;
-    if (uiElementName == "FirstTipImage") return firstTip_Image;
-    if (uiElementName == "TimerText") return timer_Text;
+    if (uiElementName == "ScanPanel") return scanPanel.Get();
+    if (uiElementName == "MenuPanel") return menuPanel.Get();
+    if (uiElementName == "TipPanel") return tipPanel.Get();
+    if (uiElementName == "EnterPanel") return enterPanel.Get();
+    if (uiElementName == "TabPanel") return tabPanel.Get();
+    if (uiElementName == "FirstTipImage") return firstTip_Image.Get();
+    if (uiElementName == "TimerText") return timer_Text.Get();
     Logger::Log("!!!没有找到该UI元素!!!" + uiElementName);
     return nullptr;
 }
@@ -107,7 +107,7 @@ void UI_ARViewWindow::ShowUIElement(events::WindowType type, std::string uiEleme
     rt::Component* element = ElementNamed(uiElementName);
     if (!element) return;
     UI::Show(element);
-    if (element == timer_Text) timer_Text->color = glm::vec4(1.0f);
+    if (element == timer_Text.Get()) timer_Text->color = glm::vec4(1.0f);
 }
 
 void UI_ARViewWindow::HideUIElement(events::WindowType type, std::string uiElementName)

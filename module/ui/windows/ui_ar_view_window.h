@@ -22,23 +22,23 @@ namespace arhunt {
 
 class UI_ARViewWindow : public UIPanelBase {
 public:
-    rt::Image* scanPanel = nullptr;
-    rt::Image* menuPanel = nullptr;
-    rt::Image* tipPanel = nullptr;
-    rt::Image* enterPanel = nullptr;
-    rt::Image* tabPanel = nullptr;
-    rt::Image* scan_Image = nullptr;
-    rt::Image* firstTip_Image = nullptr;
-    rt::Image* imageup_Image = nullptr;
-    rt::Text* timer_Text = nullptr;
-    rt::Text* tip_Text = nullptr;
-    rt::Text* enter_Text = nullptr;
-    rt::Text* left_Button_Text = nullptr;
-    rt::Text* right_Button_Text = nullptr;
-    rt::Button* left_Button = nullptr;
-    rt::Button* right_Button = nullptr;
-    rt::Button* qr_Icon_Button = nullptr;
-    rt::Button* qr_Bottom_Button = nullptr;
+    rt::Ref<rt::Image> scanPanel;
+    rt::Ref<rt::Image> menuPanel;
+    rt::Ref<rt::Image> tipPanel;
+    rt::Ref<rt::Image> enterPanel;
+    rt::Ref<rt::Image> tabPanel;
+    rt::Ref<rt::Image> scan_Image;
+    rt::Ref<rt::Image> firstTip_Image;
+    rt::Ref<rt::Image> imageup_Image;
+    rt::Ref<rt::Text> timer_Text;
+    rt::Ref<rt::Text> tip_Text;
+    rt::Ref<rt::Text> enter_Text;
+    rt::Ref<rt::Text> left_Button_Text;
+    rt::Ref<rt::Text> right_Button_Text;
+    rt::Ref<rt::Button> left_Button;
+    rt::Ref<rt::Button> right_Button;
+    rt::Ref<rt::Button> qr_Icon_Button;
+    rt::Ref<rt::Button> qr_Bottom_Button;
 
     // The timer's colours of the last ten seconds.
     glm::vec4 s1{227 / 255.0f, 161 / 255.0f, 90 / 255.0f, 1.0f};

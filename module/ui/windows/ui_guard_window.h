@@ -22,13 +22,13 @@ class UI_GuardWindow : public UIPanelBase {
 public:
     using FrameList = std::vector<events::Image>;
 
-    rt::Text* step_Text = nullptr;
-    rt::Text* topTip_Text = nullptr;
-    rt::Text* bottomTip_Text = nullptr;
-    rt::Image* guardBG_Image = nullptr;
-    rt::Image* tip_Image = nullptr;
-    rt::Button* next_Button = nullptr;
-    rt::Button* confirm_Button = nullptr;
+    rt::Ref<rt::Text> step_Text;
+    rt::Ref<rt::Text> topTip_Text;
+    rt::Ref<rt::Text> bottomTip_Text;
+    rt::Ref<rt::Image> guardBG_Image;
+    rt::Ref<rt::Image> tip_Image;
+    rt::Ref<rt::Button> next_Button;
+    rt::Ref<rt::Button> confirm_Button;
 
     FrameList step1List, step2List, step3List;
     std::unique_ptr<CustomCollection<const FrameList*>> stepListCollection;

@@ -10,8 +10,8 @@ namespace arhunt {
 
 class UI_LoadingWindow : public UIPanelBase {
 public:
-    rt::Text* progress_Text = nullptr;
-    rt::Image* fill_Image = nullptr;
+    rt::Ref<rt::Text> progress_Text;
+    rt::Ref<rt::Image> fill_Image;
 
     void Init() override;
     void OnShow() override;

@@ -15,14 +15,14 @@ namespace arhunt {
 
 class UI_OverWindow : public UIPanelBase {
 public:
-    rt::Text* title_Text = nullptr;
-    rt::Text* tip1_Text = nullptr;
-    rt::Text* tip2_Text = nullptr;
-    rt::Text* confirm_Button_Text = nullptr;
-    rt::Image* award_Button_Image = nullptr;
-    rt::Image* again_Button_Image = nullptr;
-    rt::Button* award_Button = nullptr;
-    rt::Button* again_Button = nullptr;
+    rt::Ref<rt::Text> title_Text;
+    rt::Ref<rt::Text> tip1_Text;
+    rt::Ref<rt::Text> tip2_Text;
+    rt::Ref<rt::Text> confirm_Button_Text;
+    rt::Ref<rt::Image> award_Button_Image;
+    rt::Ref<rt::Image> again_Button_Image;
+    rt::Ref<rt::Button> award_Button;
+    rt::Ref<rt::Button> again_Button;
 
     events::Callback action;
 

@@ -15,15 +15,15 @@ namespace arhunt {
 
 class UI_PopUpWindow : public UIPanelBase {
 public:
-    rt::Text* title_Text = nullptr;
-    rt::Text* content_Text = nullptr;
-    rt::Text* continue_Button_Text = nullptr;
-    rt::Text* confirm_Button_Text = nullptr;
-    rt::Text* cancel_Button_Text = nullptr;
-    rt::Image* content_Image = nullptr;
-    rt::Button* continue_Button = nullptr;
-    rt::Button* confirm_Button = nullptr;
-    rt::Button* cancel_Button = nullptr;
+    rt::Ref<rt::Text> title_Text;
+    rt::Ref<rt::Text> content_Text;
+    rt::Ref<rt::Text> continue_Button_Text;
+    rt::Ref<rt::Text> confirm_Button_Text;
+    rt::Ref<rt::Text> cancel_Button_Text;
+    rt::Ref<rt::Image> content_Image;
+    rt::Ref<rt::Button> continue_Button;
+    rt::Ref<rt::Button> confirm_Button;
+    rt::Ref<rt::Button> cancel_Button;
 
     events::Callback continueAction;
     events::Callback confirmAction;

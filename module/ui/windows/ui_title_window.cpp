@@ -70,9 +70,9 @@ void UI_TitleWindow::AdvButtonClick()
 
 rt::Component* UI_TitleWindow::ElementNamed(const std::string& uiElementName) const
 {
-    if (uiElementName == "ErrorText") return error_Text;
-    if (uiElementName == "GiftPanel") return giftPanel;
-    if (uiElementName == "AdvPanel") return advPanel;
+    if (uiElementName == "ErrorText") return error_Text.Get();
+    if (uiElementName == "GiftPanel") return giftPanel.Get();
+    if (uiElementName == "AdvPanel") return advPanel.Get();
     Logger::Log("!!!没有找到该UI元素!!!" + uiElementName);
     return nullptr;
 }

@@ -20,16 +20,16 @@ namespace arhunt {
 
 class UI_TitleWindow : public UIPanelBase {
 public:
-    rt::Text* title_Text = nullptr;
-    rt::Text* toptip_Text = nullptr;
-    rt::Text* adv_Text = nullptr;
-    rt::Text* error_Text = nullptr;
-    rt::Image* giftPanel = nullptr;
-    rt::Image* advPanel = nullptr;
-    rt::Image* advImage = nullptr;
-    rt::Button* back_Button = nullptr;
-    rt::Button* qr_Button = nullptr;
-    rt::Button* adv_Button = nullptr;
+    rt::Ref<rt::Text> title_Text;
+    rt::Ref<rt::Text> toptip_Text;
+    rt::Ref<rt::Text> adv_Text;
+    rt::Ref<rt::Text> error_Text;
+    rt::Ref<rt::Image> giftPanel;
+    rt::Ref<rt::Image> advPanel;
+    rt::Ref<rt::Image> advImage;
+    rt::Ref<rt::Button> back_Button;
+    rt::Ref<rt::Button> qr_Button;
+    rt::Ref<rt::Button> adv_Button;
 
     rt::TaskHandle advTask;
     // None until the first advert is shown; empty for an advert without link.

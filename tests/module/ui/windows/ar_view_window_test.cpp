@@ -30,8 +30,8 @@ TEST_F(ARViewWindowTest, OpensWithOnlyTheScanFrameShownAndItsCornersGivenToTheCo
     EXPECT_TRUE(Shown(view->scanPanel));
     EXPECT_TRUE(Shown(view->scan_Image));
     for (const rt::Component* hidden : std::initializer_list<const rt::Component*>{
-             view->timer_Text, view->tipPanel, view->enterPanel, view->imageup_Image, view->tabPanel, view->menuPanel,
-             view->firstTip_Image})
+             view->timer_Text.Get(), view->tipPanel.Get(), view->enterPanel.Get(), view->imageup_Image.Get(),
+             view->tabPanel.Get(), view->menuPanel.Get(), view->firstTip_Image.Get()})
         EXPECT_FALSE(Shown(hidden)) << hidden->sceneObject().name;
 
     const auto& corners = arhunt::MainSceneLogic::Instance->corners;
@@ -164,7 +164,7 @@ TEST_F(ARViewWindowTest, ButtonsRaiseTheirClickEvents)
     EventManager::AddEventListener(events::RightButtonClick, right);
     arhunt::UI::Show(view->tabPanel);
     arhunt::UI::Show(view->menuPanel);
-    for (rt::Button* button : {view->qr_Icon_Button, view->qr_Bottom_Button, view->left_Button, view->right_Button}) {
+    for (const rt::Ref<rt::Button>& button : {view->qr_Icon_Button, view->qr_Bottom_Button, view->left_Button, view->right_Button}) {
         button->Click();
     }
     EventManager::RemoveEventListener(events::QRBottomClick, qr);

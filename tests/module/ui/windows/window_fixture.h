@@ -51,6 +51,11 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     static bool Shown(const rt::Component* element) { return element->sceneObject().activeSelf(); }
+    template <class T>
+    static bool Shown(const rt::Ref<T>& element)
+    {
+        return Shown(element.Get());
+    }
 
     void Stopped() { ++stopCountDowns; }
     int stopCountDowns = 0;
