@@ -1,0 +1,34 @@
+#include "runtime/ar/orb_features.h"
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+#include "runtime/assets/texture.h"
+
+namespace rt {
+
+cv::Mat ToGrey(const Texture& texture)
+{
+    // The texture's pixels are not changed: cvtColor only reads them.
+    const cv::Mat rgba(texture.height, texture.width, CV_8UC4, const_cast<std::uint8_t*>(texture.pixels.data()));
+    cv::Mat grey;
+    cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
+    return grey;
+}
+
+PictureFeatures ReferenceFeatures(const Texture& texture)
+{
+    cv::Mat grey = ToGrey(texture);
+    const int longest = std::max(grey.cols, grey.rows);
+    if (longest > kReferenceLongestSide) {
+        const double scale = static_cast<double>(kReferenceLongestSide) / longest;
+        cv::resize(grey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+    }
+    PictureFeatures features;
+    features.size = grey.size();
+    cv::ORB::create(500)->detectAndCompute(grey, cv::noArray(), features.keypoints, features.descriptors);
+    return features;
+}
+
+}  // namespace rt

@@ -1,0 +1,73 @@
+#include "runtime/ar/simulated_camera.h"
+
+#include <array>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "runtime/ar/orb_features.h"
+#include "runtime/assets/texture.h"
+
+namespace rt {
+
+struct SimulatedCamera::Picture {
+    cv::Mat grey;
+    Pose pose;
+    glm::vec2 size;
+    bool placed = true;
+};
+
+SimulatedCamera::SimulatedCamera(int width, int height, float verticalFieldOfView) : width(width), height(height)
+{
+    const float f = 0.5f * static_cast<float>(height) / std::tan(glm::radians(verticalFieldOfView) * 0.5f);
+    pinhole = {f, f, 0.5f * static_cast<float>(width), 0.5f * static_cast<float>(height)};
+}
+
+SimulatedCamera::~SimulatedCamera() = default;
+
+std::size_t SimulatedCamera::Place(const Texture& picture, Pose pose, float widthMetres)
+{
+    const float heightMetres = widthMetres * static_cast<float>(picture.height) / static_cast<float>(picture.width);
+    pictures.push_back(std::make_unique<Picture>(Picture{ToGrey(picture), pose, {widthMetres, heightMetres}}));
+    return pictures.size() - 1;
+}
+
+void SimulatedCamera::Move(std::size_t index, Pose pose) { pictures.at(index)->pose = pose; }
+
+void SimulatedCamera::Remove(std::size_t index) { pictures.at(index)->placed = false; }
+
+bool SimulatedCamera::NextFrame(CameraFrame& frame)
+{
+    cv::Mat image(height, width, CV_8UC1, cv::Scalar(background));
+    const glm::quat toCamera = glm::inverse(devicePose.rotation);
+    for (const auto& picture : pictures) {
+        if (!picture->placed) continue;
+        const glm::vec2 half = picture->size * 0.5f;
+        // Corners in the picture's own frame, in the order of its pixel corners from the top left.
+        const std::array<glm::vec3, 4> corners{glm::vec3(-half.x, 0, half.y), glm::vec3(half.x, 0, half.y),
+                                               glm::vec3(half.x, 0, -half.y), glm::vec3(-half.x, 0, -half.y)};
+        std::array<cv::Point2f, 4> projected;
+        bool inFront = true;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const glm::vec3 world = picture->pose.position + picture->pose.rotation * corners[i];
+            const glm::vec3 local = toCamera * (world - devicePose.position);
+            if (local.z < 0.01f) inFront = false;
+            // The camera image's y runs down, the world's up.
+            projected[i] = {pinhole.fx * local.x / local.z + pinhole.cx, pinhole.fy * -local.y / local.z + pinhole.cy};
+        }
+        if (!inFront) continue;
+        const float w = static_cast<float>(picture->grey.cols), h = static_cast<float>(picture->grey.rows);
+        const std::array<cv::Point2f, 4> source{cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h),
+                                                cv::Point2f(0, h)};
+        const cv::Mat homography = cv::getPerspectiveTransform(source.data(), projected.data());
+        cv::warpPerspective(picture->grey, image, homography, image.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    }
+    frame.width = width;
+    frame.height = height;
+    frame.grey.assign(image.datastart, image.dataend);
+    frame.intrinsics = pinhole;
+    frame.devicePose = devicePose;
+    return true;
+}
+
+}  // namespace rt
