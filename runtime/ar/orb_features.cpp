@@ -23,11 +23,13 @@ PictureFeatures ReferenceFeatures(const Texture& texture)
     const int longest = std::max(grey.cols, grey.rows);
     if (longest > kReferenceLongestSide) {
         const double scale = static_cast<double>(kReferenceLongestSide) / longest;
-        cv::resize(grey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+        // An explicit size makes resize map edge to edge on each axis.
+        const cv::Size scaled(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale)));
+        cv::resize(grey, grey, scaled, 0, 0, cv::INTER_AREA);
     }
     PictureFeatures features;
     features.size = grey.size();
-    cv::ORB::create(500)->detectAndCompute(grey, cv::noArray(), features.keypoints, features.descriptors);
+    cv::ORB::create(1000)->detectAndCompute(grey, cv::noArray(), features.keypoints, features.descriptors);
     return features;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/ar/simulated_camera.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -56,11 +57,23 @@ bool SimulatedCamera::NextFrame(CameraFrame& frame)
             projected[i] = {pinhole.fx * local.x / local.z + pinhole.cx, pinhole.fy * -local.y / local.z + pinhole.cy};
         }
         if (!inFront) continue;
-        const float w = static_cast<float>(picture->grey.cols), h = static_cast<float>(picture->grey.rows);
-        const std::array<cv::Point2f, 4> source{cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h),
-                                                cv::Point2f(0, h)};
+        // A camera pixel integrates the light over its area: the picture is first brought down to
+        // about the size it has in the frame, so that the warp does not alias its detail.
+        float projectedWidth = 0.0f;
+        for (std::size_t i = 0; i < projected.size(); ++i)
+            projectedWidth = std::max(projectedWidth, static_cast<float>(cv::norm(projected[i] - projected[(i + 1) % 4])));
+        const double shrink = std::min(1.0, static_cast<double>(projectedWidth) / std::max(picture->grey.cols, picture->grey.rows));
+        cv::Mat shrunk = picture->grey;
+        if (shrink < 1.0)
+            cv::resize(picture->grey, shrunk,
+                       cv::Size(std::max(1, cvRound(shrunk.cols * shrink)), std::max(1, cvRound(shrunk.rows * shrink))), 0, 0,
+                       cv::INTER_AREA);
+        // The picture's corners are the outer edges of its corner pixels, half a pixel beyond their centres.
+        const float w = static_cast<float>(shrunk.cols) - 0.5f, h = static_cast<float>(shrunk.rows) - 0.5f;
+        const std::array<cv::Point2f, 4> source{cv::Point2f(-0.5f, -0.5f), cv::Point2f(w, -0.5f), cv::Point2f(w, h),
+                                                cv::Point2f(-0.5f, h)};
         const cv::Mat homography = cv::getPerspectiveTransform(source.data(), projected.data());
-        cv::warpPerspective(picture->grey, image, homography, image.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        cv::warpPerspective(shrunk, image, homography, image.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
     }
     frame.width = width;
     frame.height = height;

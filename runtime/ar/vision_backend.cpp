@@ -6,6 +6,8 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
 
 #include "runtime/ar/camera_source.h"
 #include "runtime/ar/orb_features.h"
@@ -20,7 +22,37 @@ namespace {
 struct VisionImage : ReferenceImageData {
     cv::Mat descriptors;
     std::vector<cv::Point3f> planePoints;
+    // The picture at about the size it has in a frame, for the fine alignment, and the map
+    // from its pixels to the plane (metres).
+    cv::Mat alignTemplate;
+    cv::Matx33d templateToPlane;
+    glm::vec2 sizeMetres;
 };
+
+// Longest side of the alignment template: a 0.25 m picture half a metre away spans about
+// this many pixels of a 640 x 480 frame.
+constexpr int kAlignLongestSide = 200;
+
+// Feature positions are only as precise as the pyramid level they were found on; aligning
+// the picture's pixels with the frame's (ECC, starting from the feature homography) brings
+// the homography to a fraction of a pixel, which a picture seen face-on needs for its tilt.
+cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame)
+{
+    cv::Matx33d initial = planeToFrame * image.templateToPlane;
+    initial *= 1.0 / initial(2, 2);
+    cv::Mat warp = cv::Mat(initial).clone();
+    warp.convertTo(warp, CV_32F);
+    try {
+        cv::findTransformECC(image.alignTemplate, frame, warp, cv::MOTION_HOMOGRAPHY,
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 100, 1e-6), cv::noArray(), 3);
+    } catch (const cv::Exception&) {
+        return planeToFrame;  // no convergence: the feature homography stands
+    }
+    cv::Mat refined;
+    warp.convertTo(refined, CV_64F);
+    return cv::Matx33d(refined) * image.templateToPlane.inv();
+}
+
 
 // The picture's pose in the camera, from OpenCV's (x right, y down, z forward) solution for
 // points given as (width, top, face) coordinates, to the world's axes (y up) and the picture
@@ -65,7 +97,7 @@ struct VisionBackend::State {
         return chosen;
     }
 
-    std::optional<Pose> Locate(const VisionImage& image, const VisionSettings& settings) const
+    std::optional<Pose> Locate(const VisionImage& image, const cv::Mat& grey, const VisionSettings& settings) const
     {
         std::vector<std::vector<cv::DMatch>> pairs;
         matcher.knnMatch(descriptors, image.descriptors, pairs, 2);
@@ -83,21 +115,29 @@ struct VisionBackend::State {
         cv::Mat inlierMask;
         const cv::Mat homography = cv::findHomography(planePoints, framePoints, cv::RANSAC, 3.0, inlierMask);
         if (homography.empty() || cv::countNonZero(inlierMask) < settings.minInliers) return std::nullopt;
-        std::vector<cv::Point3f> inlierObjects;
-        std::vector<cv::Point2f> inlierFrame;
-        for (int i = 0; i < inlierMask.rows; ++i) {
-            if (!inlierMask.at<unsigned char>(i)) continue;
-            inlierObjects.push_back(objectPoints[static_cast<std::size_t>(i)]);
-            inlierFrame.push_back(framePoints[static_cast<std::size_t>(i)]);
-        }
+        const cv::Matx33d planeToFrame = Align(image, grey, cv::Matx33d(homography));
+
+        // The pose from a grid of plane points through the aligned homography.
+        std::vector<cv::Point3f> gridObjects;
+        std::vector<cv::Point2f> gridFrame;
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 5; ++column) {
+                const cv::Point3f p((column / 4.0f - 0.5f) * image.sizeMetres.x, (0.5f - row / 4.0f) * image.sizeMetres.y, 0);
+                const cv::Vec3d q = planeToFrame * cv::Vec3d(p.x, p.y, 1.0);
+                if (q[2] <= 0.0) return std::nullopt;
+                gridObjects.push_back(p);
+                gridFrame.emplace_back(static_cast<float>(q[0] / q[2]), static_cast<float>(q[1] / q[2]));
+            }
 
         const CameraIntrinsics& k = frame.intrinsics;
         const cv::Matx33d cameraMatrix(k.fx, 0, k.cx, 0, k.fy, k.cy, 0, 0, 1);
         cv::Mat rvec, tvec;
-        if (!cv::solvePnP(inlierObjects, inlierFrame, cameraMatrix, cv::noArray(), rvec, tvec, false,
-                          cv::SOLVEPNP_IPPE) ||
+        if (!cv::solvePnP(gridObjects, gridFrame, cameraMatrix, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE) ||
             tvec.at<double>(2) <= 0.0)
             return std::nullopt;
+        // IPPE degenerates for a picture seen face-on (its tilt is then off by degrees); a
+        // Levenberg-Marquardt pass from its answer settles on the true pose.
+        cv::solvePnPRefineLM(gridObjects, gridFrame, cameraMatrix, cv::noArray(), rvec, tvec);
         return ToCameraPose(rvec, tvec);
     }
 };
@@ -117,12 +157,24 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         return {AddReferenceImageJobStatus::ErrorInvalidImage, nullptr};
     auto image = std::make_shared<VisionImage>();
     image->descriptors = features.descriptors;
-    const float metresPerPixel = widthMetres / static_cast<float>(features.size.width);
-    const cv::Point2f centre(0.5f * static_cast<float>(features.size.width),
-                             0.5f * static_cast<float>(features.size.height));
-    for (const cv::KeyPoint& point : features.keypoints)
-        image->planePoints.emplace_back((point.pt.x - centre.x) * metresPerPixel, (centre.y - point.pt.y) * metresPerPixel,
-                                        0.0f);
+    // Pixel centres to metres from the picture's centre (x along its width, y to its top); the
+    // picture's edges are half a pixel outside its outer pixel centres.
+    const double heightMetres = static_cast<double>(widthMetres) * texture.height / texture.width;
+    const auto planeMap = [&](cv::Size pixels) {
+        const double x = widthMetres / static_cast<double>(pixels.width), y = heightMetres / pixels.height;
+        return cv::Matx33d(x, 0, 0.5 * x - 0.5 * widthMetres, 0, -y, 0.5 * heightMetres - 0.5 * y, 0, 0, 1);
+    };
+    const cv::Matx33d featureToPlane = planeMap(features.size);
+    for (const cv::KeyPoint& point : features.keypoints) {
+        const cv::Vec3d p = featureToPlane * cv::Vec3d(point.pt.x, point.pt.y, 1.0);
+        image->planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f);
+    }
+    const cv::Mat grey = ToGrey(texture);
+    const double scale = static_cast<double>(kAlignLongestSide) / std::max(grey.cols, grey.rows);
+    const cv::Size templateSize(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale)));
+    cv::resize(grey, image->alignTemplate, templateSize, 0, 0, cv::INTER_AREA);
+    image->templateToPlane = planeMap(templateSize);
+    image->sizeMetres = {widthMetres, static_cast<float>(heightMetres)};
     return {AddReferenceImageJobStatus::Success, std::move(image)};
 }
 
@@ -148,7 +200,7 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
             if (static_cast<int>(result.images.size()) >= maxImages) break;
             const auto* image = dynamic_cast<const VisionImage*>(library[index].data.get());
             if (!image) continue;
-            const std::optional<Pose> inCamera = state->Locate(*image, settings);
+            const std::optional<Pose> inCamera = state->Locate(*image, grey, settings);
             if (!inCamera) continue;
             const Pose& device = frame.devicePose;
             result.images.push_back({index, TrackingState::Tracking,

@@ -14,7 +14,7 @@ namespace rt {
 class CameraSource;
 
 struct VisionSettings {
-    int frameFeatures = 800;
+    int frameFeatures = 1000;
     // Reference pictures matched per frame at most: those seen in the last frame first, then
     // the others in turn, so the cost of a frame does not grow with the library.
     int imagesPerFrame = 3;
