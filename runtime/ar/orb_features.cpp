@@ -29,7 +29,7 @@ PictureFeatures ReferenceFeatures(const Texture& texture)
     }
     PictureFeatures features;
     features.size = grey.size();
-    cv::ORB::create(1000)->detectAndCompute(grey, cv::noArray(), features.keypoints, features.descriptors);
+    cv::ORB::create(500)->detectAndCompute(grey, cv::noArray(), features.keypoints, features.descriptors);
     return features;
 }
 

@@ -38,21 +38,31 @@ constexpr int kAlignLongestSide = 200;
 // the homography to a fraction of a pixel, which a picture seen face-on needs for its tilt.
 cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame)
 {
-    cv::Matx33d initial = planeToFrame * image.templateToPlane;
+    // Only the part of the frame around the picture takes part; the warp is found in its coordinates.
+    const cv::Matx33d templateToFrame = planeToFrame * image.templateToPlane;
+    std::vector<cv::Point2f> corners{{-0.5f, -0.5f},
+                                     {image.alignTemplate.cols - 0.5f, -0.5f},
+                                     {image.alignTemplate.cols - 0.5f, image.alignTemplate.rows - 0.5f},
+                                     {-0.5f, image.alignTemplate.rows - 0.5f}};
+    cv::perspectiveTransform(corners, corners, templateToFrame);
+    const cv::Rect area = (cv::boundingRect(corners) + cv::Size(8, 8) - cv::Point(4, 4)) & cv::Rect(0, 0, frame.cols, frame.rows);
+    if (area.width < 16 || area.height < 16) return planeToFrame;
+    const cv::Matx33d toArea(1, 0, -area.x, 0, 1, -area.y, 0, 0, 1);
+
+    cv::Matx33d initial = toArea * templateToFrame;
     initial *= 1.0 / initial(2, 2);
-    cv::Mat warp = cv::Mat(initial).clone();
-    warp.convertTo(warp, CV_32F);
+    cv::Mat warp;
+    cv::Mat(initial).convertTo(warp, CV_32F);
     try {
-        cv::findTransformECC(image.alignTemplate, frame, warp, cv::MOTION_HOMOGRAPHY,
-                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 100, 1e-6), cv::noArray(), 3);
+        cv::findTransformECC(image.alignTemplate, frame(area), warp, cv::MOTION_HOMOGRAPHY,
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 1e-3), cv::noArray(), 3);
     } catch (const cv::Exception&) {
         return planeToFrame;  // no convergence: the feature homography stands
     }
     cv::Mat refined;
     warp.convertTo(refined, CV_64F);
-    return cv::Matx33d(refined) * image.templateToPlane.inv();
+    return toArea.inv() * cv::Matx33d(refined) * image.templateToPlane.inv();
 }
-
 
 // The picture's pose in the camera, from OpenCV's (x right, y down, z forward) solution for
 // points given as (width, top, face) coordinates, to the world's axes (y up) and the picture
@@ -115,7 +125,8 @@ struct VisionBackend::State {
         cv::Mat inlierMask;
         const cv::Mat homography = cv::findHomography(planePoints, framePoints, cv::RANSAC, 3.0, inlierMask);
         if (homography.empty() || cv::countNonZero(inlierMask) < settings.minInliers) return std::nullopt;
-        const cv::Matx33d planeToFrame = Align(image, grey, cv::Matx33d(homography));
+        const cv::Matx33d planeToFrame =
+            settings.alignPicture ? Align(image, grey, cv::Matx33d(homography)) : cv::Matx33d(homography);
 
         // The pose from a grid of plane points through the aligned homography.
         std::vector<cv::Point3f> gridObjects;

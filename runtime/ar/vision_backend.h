@@ -14,12 +14,15 @@ namespace rt {
 class CameraSource;
 
 struct VisionSettings {
-    int frameFeatures = 1000;
+    int frameFeatures = 700;
     // Reference pictures matched per frame at most: those seen in the last frame first, then
     // the others in turn, so the cost of a frame does not grow with the library.
     int imagesPerFrame = 3;
     float ratio = 0.75f;
     int minInliers = 15;
+    // Aligns the picture's pixels with the frame (ECC) before the pose is taken: about ten
+    // times finer in angle for a picture seen face-on, at a cost per recognised picture.
+    bool alignPicture = true;
 };
 
 class VisionBackend : public ARBackend {
