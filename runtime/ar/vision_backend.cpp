@@ -31,7 +31,7 @@ struct VisionImage : ReferenceImageData {
 
 // Longest side of the alignment template: a 0.25 m picture half a metre away spans about
 // this many pixels of a 640 x 480 frame.
-constexpr int kAlignLongestSide = 200;
+constexpr int kAlignLongestSide = 128;
 
 // Feature positions are only as precise as the pyramid level they were found on; aligning
 // the picture's pixels with the frame's (ECC, starting from the feature homography) brings
@@ -55,7 +55,7 @@ cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx
     cv::Mat(initial).convertTo(warp, CV_32F);
     try {
         cv::findTransformECC(image.alignTemplate, frame(area), warp, cv::MOTION_HOMOGRAPHY,
-                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 1e-3), cv::noArray(), 3);
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 15, 1e-3), cv::noArray(), 3);
     } catch (const cv::Exception&) {
         return planeToFrame;  // no convergence: the feature homography stands
     }
