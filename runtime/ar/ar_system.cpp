@@ -76,6 +76,8 @@ void ARSystem::FinishAvailabilityCheck()
 
 void ARSystem::Step()
 {
+    // A session enabled before its backend was installed (or replaced) asks again.
+    if (sessionState == ARSessionState::None && FirstActive(sessions)) CheckAvailability();
     FinishAvailabilityCheck();
     for (ARTrackedImageManager* tracker : std::vector(trackers)) tracker->CompletePendingJobs();
 

@@ -10,6 +10,9 @@ namespace rt {
 
 cv::Mat ToGrey(const Texture& texture)
 {
+    if (texture.width <= 0 || texture.height <= 0 ||
+        texture.pixels.size() != static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4)
+        return {};
     // The texture's pixels are not changed: cvtColor only reads them.
     const cv::Mat rgba(texture.height, texture.width, CV_8UC4, const_cast<std::uint8_t*>(texture.pixels.data()));
     cv::Mat grey;
@@ -20,6 +23,7 @@ cv::Mat ToGrey(const Texture& texture)
 PictureFeatures ReferenceFeatures(const Texture& texture)
 {
     cv::Mat grey = ToGrey(texture);
+    if (grey.empty()) return {};
     const int longest = std::max(grey.cols, grey.rows);
     if (longest > kReferenceLongestSide) {
         const double scale = static_cast<double>(kReferenceLongestSide) / longest;

@@ -23,9 +23,9 @@ struct PictureFeatures {
     cv::Mat descriptors;
 };
 
-// Greyscale copy of an RGBA texture, rows from the top.
+// Greyscale copy of an RGBA texture, rows from the top; empty if the texture's size and pixels disagree.
 cv::Mat ToGrey(const Texture& texture);
-// Features of a reference picture, scaled to kReferenceLongestSide at most.
+// Features of a reference picture, scaled to kReferenceLongestSide at most; none for a broken texture.
 PictureFeatures ReferenceFeatures(const Texture& texture);
 
 }  // namespace rt

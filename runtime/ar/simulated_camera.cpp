@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 #include <opencv2/imgproc.hpp>
 
@@ -28,8 +29,11 @@ SimulatedCamera::~SimulatedCamera() = default;
 
 std::size_t SimulatedCamera::Place(const Texture& picture, Pose pose, float widthMetres)
 {
+    cv::Mat grey = ToGrey(picture);
+    if (grey.empty() || !(widthMetres > 0.0f))
+        throw std::invalid_argument("the simulated camera needs a picture with pixels and a positive width");
     const float heightMetres = widthMetres * static_cast<float>(picture.height) / static_cast<float>(picture.width);
-    pictures.push_back(std::make_unique<Picture>(Picture{ToGrey(picture), pose, {widthMetres, heightMetres}}));
+    pictures.push_back(std::make_unique<Picture>(Picture{std::move(grey), pose, {widthMetres, heightMetres}}));
     return pictures.size() - 1;
 }
 

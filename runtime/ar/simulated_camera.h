@@ -23,7 +23,8 @@ public:
     std::uint8_t background = 96;
 
     // Places a picture `widthMetres` wide; its centre at `pose.position`, its face along local
-    // y, its top along local z. Returns the index to move or remove it by.
+    // y, its top along local z. Returns the index to move or remove it by. Throws
+    // std::invalid_argument for a picture without pixels or a width that is not positive.
     std::size_t Place(const Texture& picture, Pose pose, float widthMetres);
     void Move(std::size_t index, Pose pose);
     void Remove(std::size_t index);

@@ -164,7 +164,7 @@ VisionBackend::~VisionBackend() = default;
 PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMetres)
 {
     PictureFeatures features = ReferenceFeatures(texture);
-    if (static_cast<int>(features.keypoints.size()) < kMinReferenceFeatures)
+    if (static_cast<int>(features.keypoints.size()) < kMinReferenceFeatures || !(widthMetres > 0.0f))
         return {AddReferenceImageJobStatus::ErrorInvalidImage, nullptr};
     auto image = std::make_shared<VisionImage>();
     image->descriptors = features.descriptors;
@@ -193,8 +193,9 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
 {
     ARFrame result;
     CameraFrame& frame = state->frame;
-    if (!camera || !camera->NextFrame(frame) ||
-        frame.grey.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height))
+    if (!camera || !camera->NextFrame(frame) || frame.width <= 0 || frame.height <= 0 ||
+        frame.grey.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) ||
+        !(frame.intrinsics.fx > 0.0f && frame.intrinsics.fy > 0.0f))
         return result;
     result.tracking = true;
     result.devicePose = frame.devicePose;

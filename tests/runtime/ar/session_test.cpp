@@ -43,11 +43,16 @@ TEST_F(SessionTest, TheAvailabilityCheckAnswersOnALaterFrame)
     }
 }
 
-TEST_F(SessionTest, WithoutABackendARIsUnsupported)
+TEST_F(SessionTest, WithoutABackendARIsUnsupportedUntilOneIsInstalled)
 {
     app.CreateObject("AR Session")->AddComponent<rt::ARSession>();
     Tick();
     EXPECT_EQ(rt::ARSession::state(), ARSessionState::Unsupported);
+    rt::ARSystem::Current().SetBackend(backend);
+    Tick();
+    EXPECT_EQ(rt::ARSession::state(), ARSessionState::CheckingAvailability);
+    Tick();
+    EXPECT_EQ(rt::ARSession::state(), ARSessionState::SessionTracking);
 }
 
 TEST_F(SessionTest, ADisabledSessionStopsTheFramework)
