@@ -29,11 +29,6 @@ T* FirstActive(const std::vector<T*>& list)
 
 }  // namespace
 
-class ARAvailabilityAnswer : public ARAvailabilityCheck {
-public:
-    using ARAvailabilityCheck::Complete;
-};
-
 ARSystem::ARSystem(Application& app) : app(app), systemId(app.AddSystem(FramePhase::Input, [this] { Step(); })) {}
 
 ARSystem::~ARSystem() { app.RemoveSystem(systemId); }
@@ -53,7 +48,7 @@ void ARSystem::SetBackend(std::shared_ptr<ARBackend> backend)
 std::shared_ptr<ARAvailabilityCheck> ARSystem::CheckAvailability()
 {
     if (pendingCheck) return pendingCheck;
-    auto check = std::make_shared<ARAvailabilityAnswer>();
+    auto check = std::make_shared<ARAvailabilityCheck>();
     if (sessionState == ARSessionState::None) {
         sessionState = ARSessionState::CheckingAvailability;
         checkStartFrame = app.clock().frameCount;
@@ -69,7 +64,7 @@ void ARSystem::FinishAvailabilityCheck()
     // The answer comes on a later frame than the question, as a device's check would.
     if (!pendingCheck || app.clock().frameCount <= checkStartFrame) return;
     sessionState = activeBackend && activeBackend->IsSupported() ? ARSessionState::Ready : ARSessionState::Unsupported;
-    auto check = std::static_pointer_cast<ARAvailabilityAnswer>(std::move(pendingCheck));
+    const auto check = std::move(pendingCheck);
     pendingCheck.reset();
     check->Complete();
 }
@@ -97,11 +92,10 @@ void ARSystem::Step()
     sessionState = frame.tracking ? ARSessionState::SessionTracking : ARSessionState::SessionInitializing;
     if (!frame.tracking) return;
 
-    lastDevicePose = frame.devicePose;
     for (ARPoseDriver* driver : std::vector(drivers)) {
         if (!driver->IsActiveAndEnabled()) continue;
-        driver->transform().SetPosition(lastDevicePose.position);
-        driver->transform().SetRotation(lastDevicePose.rotation);
+        driver->transform().SetPosition(frame.devicePose.position);
+        driver->transform().SetRotation(frame.devicePose.rotation);
     }
     for (ARAnchor* anchor : std::vector(anchors))
         if (anchor->IsActiveAndEnabled()) anchor->Hold();

@@ -21,9 +21,9 @@ class ARTrackedImageManager;
 
 enum class ARSessionState { None, Unsupported, CheckingAvailability, Ready, SessionInitializing, SessionTracking };
 
-// Completes when the availability check has an answer (at the next frame's input step).
-class ARAvailabilityCheck : public AsyncOperation {
-    friend class ARSystem;
+// Completes when the availability check has an answer (at a later frame's input step).
+class ARAvailabilityCheck final : public AsyncOperation {
+    friend class ARSystem;  // the one that completes it
 };
 
 class ARSystem {
@@ -41,9 +41,6 @@ public:
 
     ARSessionState state() const { return sessionState; }
     std::shared_ptr<ARAvailabilityCheck> CheckAvailability();
-    // The device pose of the last frame and whether it was known.
-    const Pose& devicePose() const { return lastDevicePose; }
-    bool deviceTracking() const { return sessionState == ARSessionState::SessionTracking; }
 
     void Add(ARSession& session);
     void Remove(ARSession& session);
@@ -64,7 +61,6 @@ private:
     ARSessionState sessionState = ARSessionState::None;
     std::shared_ptr<ARAvailabilityCheck> pendingCheck;
     std::int64_t checkStartFrame = 0;
-    Pose lastDevicePose;
     std::vector<ARSession*> sessions;
     std::vector<ARTrackedImageManager*> trackers;
     std::vector<ARAnchor*> anchors;

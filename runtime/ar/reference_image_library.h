@@ -24,7 +24,7 @@ struct ReferenceImageData {
 struct ReferenceImage {
     std::string name;
     glm::vec2 size{0.0f};  // metres: the physical width and the height that the picture's aspect gives
-    std::size_t index = 0; // position in its library
+    std::size_t index = 0;  // position in its library
     std::shared_ptr<const ReferenceImageData> data;
 };
 
