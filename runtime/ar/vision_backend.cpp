@@ -29,9 +29,21 @@ struct VisionImage : ReferenceImageData {
     glm::vec2 sizeMetres;
 };
 
-// Longest side of the alignment template: a 0.25 m picture half a metre away spans about
-// this many pixels of a 640 x 480 frame.
+// Longest side of the alignment template. A 0.25 m picture half a metre away spans about 200
+// pixels of a 640 x 480 frame; this is detail enough for a sub-pixel fit, at a third of the cost.
 constexpr int kAlignLongestSide = 128;
+// An alignment that moves a corner further than this from the features' answer has gone astray.
+constexpr float kAlignMaxShift = 4.0f;
+
+// The template's outer corners (half a pixel beyond its corner pixels) mapped by `toFrame`.
+std::vector<cv::Point2f> TemplateCorners(const VisionImage& image, const cv::Matx33d& toFrame)
+{
+    const float right = static_cast<float>(image.alignTemplate.cols) - 0.5f;
+    const float bottom = static_cast<float>(image.alignTemplate.rows) - 0.5f;
+    std::vector<cv::Point2f> corners{{-0.5f, -0.5f}, {right, -0.5f}, {right, bottom}, {-0.5f, bottom}};
+    cv::perspectiveTransform(corners, corners, toFrame);
+    return corners;
+}
 
 // Feature positions are only as precise as the pyramid level they were found on; aligning
 // the picture's pixels with the frame's (ECC, starting from the feature homography) brings
@@ -40,11 +52,7 @@ cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx
 {
     // Only the part of the frame around the picture takes part; the warp is found in its coordinates.
     const cv::Matx33d templateToFrame = planeToFrame * image.templateToPlane;
-    std::vector<cv::Point2f> corners{{-0.5f, -0.5f},
-                                     {image.alignTemplate.cols - 0.5f, -0.5f},
-                                     {image.alignTemplate.cols - 0.5f, image.alignTemplate.rows - 0.5f},
-                                     {-0.5f, image.alignTemplate.rows - 0.5f}};
-    cv::perspectiveTransform(corners, corners, templateToFrame);
+    const std::vector<cv::Point2f> corners = TemplateCorners(image, templateToFrame);
     const cv::Rect area = (cv::boundingRect(corners) + cv::Size(8, 8) - cv::Point(4, 4)) & cv::Rect(0, 0, frame.cols, frame.rows);
     if (area.width < 16 || area.height < 16) return planeToFrame;
     const cv::Matx33d toArea(1, 0, -area.x, 0, 1, -area.y, 0, 0, 1);
@@ -61,7 +69,11 @@ cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx
     }
     cv::Mat refined;
     warp.convertTo(refined, CV_64F);
-    return toArea.inv() * cv::Matx33d(refined) * image.templateToPlane.inv();
+    const cv::Matx33d refinedTemplateToFrame = toArea.inv() * cv::Matx33d(refined);
+    const std::vector<cv::Point2f> moved = TemplateCorners(image, refinedTemplateToFrame);
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        if (cv::norm(moved[i] - corners[i]) > kAlignMaxShift) return planeToFrame;
+    return refinedTemplateToFrame * image.templateToPlane.inv();
 }
 
 // The picture's pose in the camera, from OpenCV's (x right, y down, z forward) solution for
