@@ -6,12 +6,19 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/beacon_trace.h"
+#include "desktop/scenario.h"
+#include "desktop/scenario_runner.h"
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
+#include "desktop/ui_tracer.h"
 #include "module/frame/deploy_settings.h"
+#include "module/ui/event_json.h"
+#include "module/ui/event_manager.h"
+#include "runtime/audio/audio_output.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
+#include "runtime/input/input.h"
 #include "runtime/web/web_client.h"
 #include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
@@ -62,6 +69,32 @@ std::filesystem::path ExecutableFolder(const char* argv0)
     return error ? std::filesystem::absolute(argv0).parent_path() : self.parent_path();
 }
 
+// The names of an object and its parents, from the top: "GameRoot/UIRoot/Layer0".
+std::string PathOf(const rt::SceneObject& object)
+{
+    return object.parent() ? PathOf(*object.parent()) + "/" + object.name : object.name;
+}
+
+// What the module does that the trace shows besides the log: bus raises, element changes, taps.
+std::unique_ptr<desktop::UiTracer> TraceModule(rt::Application& app, desktop::TraceWriter& trace)
+{
+    arhunt::EventManager::SetRaiseHook([&trace](std::string_view name, std::span<const arhunt::EventArgRef> args) {
+        trace.Write("bus", {{"name", name}, {"args", arhunt::EventArgsToJson(args)}});
+    });
+    rt::Input::Current().eventSystem().pressed.Add([&trace](const rt::PointerEventData& data) {
+        const rt::SceneObject* hit = data.pointerCurrentRaycast.object.Get();
+        trace.Write("tap", {{"x", data.position.x},
+                            {"y", data.position.y},
+                            {"hit", hit ? nlohmann::ordered_json(PathOf(*hit)) : nlohmann::ordered_json()},
+                            {"ui", data.pointerCurrentRaycast.isUI}});
+    });
+    return std::make_unique<desktop::UiTracer>(
+        app, [&trace](const std::string& window, const std::string& path, const char* change,
+                      const nlohmann::ordered_json& value) {
+            trace.Write("ui", {{"window", window}, {"path", path}, {"change", change}, {"value", value}});
+        });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +131,16 @@ int main(int argc, char** argv)
         rt::PlatformLog::SetHook([&trace](std::string_view line) { trace->Write("log", {{"line", line}}); });
     }
 
+    std::vector<desktop::ScenarioStep> steps;
+    if (!options->script.empty()) {
+        auto read = desktop::ReadScenario(options->script, error);
+        if (!read) {
+            std::fprintf(stderr, "arhunt-sim: %s\n", error.c_str());
+            return 2;
+        }
+        steps = std::move(*read);
+    }
+
     const auto scenePath = options->content / "Scenes/Main.scene.json";
     rt::SceneData scene;
     try {
@@ -107,18 +150,32 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    int failedSteps = 0;
     {
         rt::Application app(options->content);
+        app.Service<rt::AudioOutput>().Use(options->audio);
         if (!InstallDeploySettings(*options)) return 2;
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
         if (trace) TraceWebExchanges(web, *trace, arhunt::DeploySettings::Current().trackingHost);
         app.LoadScene(scene);
-        for (std::int64_t i = 0; i < options->frames; ++i) {
+        std::unique_ptr<desktop::UiTracer> uiTracer;
+        if (trace) uiTracer = TraceModule(app, *trace);
+        auto frame = [&] {
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
             app.Tick(options->dt);
+        };
+        if (options->script.empty()) {
+            for (std::int64_t i = 0; i < options->frames; ++i) frame();
+        } else {
+            failedSteps = desktop::ScenarioRunner(app, options->dt, frame).Run(steps);
         }
     }
+    arhunt::EventManager::SetRaiseHook({});
     rt::PlatformLog::SetHook({});
+    if (failedSteps > 0) {
+        std::fprintf(stderr, "arhunt-sim: %d scenario steps failed (see the log)\n", failedSteps);
+        return 1;
+    }
     return 0;
 }

@@ -9,13 +9,15 @@ namespace {
 
 const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
-    "                  [--trace FILE]\n"
+    "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
     "  --frames N      frames to run in virtual time (default 600)\n"
     "  --dt SECONDS    virtual time per frame (default 1/60)\n"
-    "  --trace FILE    write the trace as JSON lines\n";
+    "  --trace FILE    write the trace as JSON lines\n"
+    "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n"
+    "  --audio openal|silent  play sounds on the OpenAL device, or keep them silent (default)\n";
 
 template <class T>
 bool ParseNumber(const char* text, T& out)
@@ -51,6 +53,10 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.deploy.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
         } else if (flag == "--trace") {
             options.trace = value;
+        } else if (flag == "--script") {
+            options.script = value;
+        } else if (flag == "--audio") {
+            if (!rt::ParseAudioBackend(value, options.audio)) return fail("bad --audio " + std::string(value));
         } else if (flag == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) return fail("bad --frames " + std::string(value));
         } else if (flag == "--dt") {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/audio/audio_output.h"
+
 namespace desktop {
 
 struct SimOptions {
@@ -17,6 +19,8 @@ struct SimOptions {
     // Deployment settings replaced by key ("trackingHost"), in the order given.
     std::vector<std::pair<std::string, std::string>> deploy;
     std::filesystem::path data;   // the persistent data folder; empty: the user's data folder
+    std::filesystem::path script;  // a scenario to run instead of a number of frames; empty: none
+    rt::AudioBackend audio = rt::AudioBackend::Silent;
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).

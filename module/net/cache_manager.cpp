@@ -1,9 +1,132 @@
 #include "module/net/cache_manager.h"
 
+#include <ctime>
+
+#include "module/frame/deploy_settings.h"
+#include "module/frame/logger.h"
 #include "runtime/core/component_registry.h"
+#include "runtime/core/resources.h"
+#include "runtime/device/persistent_data.h"
+#include "runtime/device/preferences.h"
+#include "runtime/web/web_request.h"
 
 namespace arhunt {
 
 RT_REGISTER_COMPONENT(CacheManager);
+
+namespace {
+
+constexpr const char* kVersionsKey = "objectversions";
+
+std::string TimeOfDay()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
+void CacheManager::Init()
+{
+    ManagerBase<CacheManager>::Init();
+    Logger::Log("Cache-Awake" + TimeOfDay());
+    // Without a persistent data folder the root would be "/Cache": the cache stays unset instead.
+    if (rt::PersistentData::Folder().empty()) {
+        Logger::Log("CacheManager: no persistent data folder; the cache stays off");
+    } else {
+        cachePath = rt::PersistentData::Folder().string() + "/Cache";
+    }
+    localVersionDictionary.clear();
+    LoadLocalVersions();
+    cache = this;
+    iospatch = rt::Resources::Load<rt::Texture>("iospatch");
+    if (iospatch) {
+        Logger::Log("iospatch" + iospatch->name);
+    } else {
+        Logger::Log("CacheManager: the built-in texture \"iospatch\" is missing");
+    }
+}
+
+void CacheManager::LoadLocalVersions()
+{
+    const std::string stored = rt::Preferences::GetString(kVersionsKey);
+    std::size_t start = 0;
+    while (start < stored.size()) {
+        std::size_t end = stored.find('\n', start);
+        if (end == std::string::npos) end = stored.size();
+        const std::string_view line(stored.data() + start, end - start);
+        const std::size_t split = line.find(';');
+        if (split != std::string_view::npos) {
+            const std::string_view rest = line.substr(split + 1);
+            localVersionDictionary[std::string(line.substr(0, split))] = std::string(rest.substr(0, rest.find(';')));
+        }
+        start = end + 1;
+    }
+}
+
+void CacheManager::SaveLocalVersions(const std::string& key, const std::string& value)
+{
+    localVersionDictionary.erase(key);
+    localVersionDictionary.emplace(key, value);
+    std::string stored;
+    for (const auto& [name, version] : localVersionDictionary) {
+        if (stored.size() > 1) stored += '\n';
+        stored += name + ";" + version;
+    }
+    rt::Preferences::SetString(kVersionsKey, stored);
+    Logger::Log("objectversions" + stored);
+}
+
+bool CacheManager::IsReady(const char* operation) const
+{
+    if (!cachePath.empty()) return true;
+    Logger::Log(std::string("CacheManager: ") + operation + " without a cache folder; nothing requested");
+    return false;
+}
+
+void CacheManager::DownLoadModel(std::shared_ptr<ModelPosition> modelPosition)
+{
+    if (!modelPosition || !IsReady("DownLoadModel")) return;
+    std::erase_if(modelTasks, [](const rt::TaskHandle& task) { return !task.IsRunning(); });
+    modelTasks.push_back(StartTask(SaveAssetBundle(std::move(modelPosition))));
+}
+
+void CacheManager::DownLoadTexture(const ImageObject& imageObject)
+{
+    if (IsReady("DownLoadTexture")) StartTask(LoadTexture(imageObject));
+}
+
+void CacheManager::DownLoadTexture(const std::string& imageUrl, const std::string& imageName, int eventID,
+                                   TextureCallback callback)
+{
+    if (IsReady("DownLoadTexture")) StartTask(LoadTexture(imageUrl, imageName, eventID, std::move(callback)));
+}
+
+void CacheManager::OnDisable()
+{
+    Logger::Log("Cache-OnDisable");
+    for (const rt::TaskHandle& task : modelTasks) StopTask(task);
+    modelTasks.clear();
+    bundleDownloads.clear();
+}
+
+void CacheManager::OnDestroy()
+{
+    for (const auto& [name, bundle] : abDic) bundle->Unload();
+    rt::AssetBundle::UnloadAllAssetBundles();
+}
+
+std::unique_ptr<rt::WebRequest> CacheManager::MakeRequest(const std::string& url)
+{
+    auto request = std::make_unique<rt::WebRequest>(rt::WebMethod::Get, url);
+    request->SetRequestHeader("Content-Type", "application/json");
+    request->SetRequestHeader("User-Agent", "DefaultBrowser");
+    request->SetRequestHeader("Cookie", DeploySettings::Current().requestCookie);
+    return request;
+}
 
 }  // namespace arhunt

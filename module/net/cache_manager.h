@@ -1,10 +1,102 @@
-// The resource cache for trigger images, panel pictures and model bundles. Its own set-up comes with the cache.
+// The resource cache: fetches the event's trigger images, panel pictures and model bundles
+// once and reads them from the device afterwards; a stored model is reused only while its
+// version equals the one the server names. All its work runs as tasks on the main loop.
+// Folders, file names and the version table's stored form are in docs/cache.md.
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "module/frame/manager_base.h"
+#include "module/session/records/event_image_data.h"
+#include "module/session/records/model_position.h"
+#include "runtime/assets/asset_bundle.h"
+#include "runtime/assets/texture.h"
+#include "runtime/core/delegate.h"
+#include "runtime/core/task.h"
+
+namespace rt {
+class WebRequest;
+}
 
 namespace arhunt {
 
-class CacheManager : public ManagerBase<CacheManager> {};
+class CacheManager : public ManagerBase<CacheManager> {
+public:
+    using TextureCallback = std::function<void(std::shared_ptr<rt::Texture>)>;
+
+    // The instance that ran Init last.
+    static inline rt::Ref<CacheManager> cache;
+    // Pattern name to the version of the bundle stored under that name; persisted as
+    // "objectversions". Empty until Init.
+    static inline std::map<std::string, std::string> localVersionDictionary;
+
+    // One loaded bundle per pattern name, for the life of the manager.
+    std::map<std::string, std::shared_ptr<rt::AssetBundle>> abDic;
+    // The cache root: the persistent data folder + "/Cache"; empty until Init.
+    std::string cachePath;
+    const std::string imageDir = "/images";
+    const std::string modelDir = "/models";
+
+    // Trigger images: the image, whether it was loaded, and the texture (null on failure).
+    rt::Delegate<const ImageObject&, bool, std::shared_ptr<rt::Texture>> textureCacheEvent;
+    // Models: the position whose modelTemplate and audioClip were filled, and whether it was.
+    rt::Delegate<std::shared_ptr<ModelPosition>, bool> modelCacheEvent;
+
+    // The built-in texture "iospatch", loaded in Init.
+    std::shared_ptr<rt::Texture> iospatch;
+
+    void Init() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void LoadLocalVersions();
+    void SaveLocalVersions(const std::string& key, const std::string& value);
+
+    // Each starts its task and returns at once; the outcome comes through the event or the
+    // callback. The model task keeps `modelPosition` alive and writes into it.
+    void DownLoadModel(std::shared_ptr<ModelPosition> modelPosition);
+    void DownLoadTexture(const ImageObject& imageObject);
+    void DownLoadTexture(const std::string& imageUrl, const std::string& imageName, int eventID,
+                         TextureCallback callback);
+
+private:
+    rt::Task<> SaveAssetBundle(std::shared_ptr<ModelPosition> modelPosition);
+    rt::Task<> LoadTexture(ImageObject imageObject);
+    rt::Task<> LoadTexture(std::string imageUrl, std::string imageName, int eventID, TextureCallback callback);
+    // The cache file of an image: read back (`stored`), or where a download is to be written.
+    struct ImageFile {
+        std::filesystem::path path;
+        bool stored = false;
+    };
+    rt::Task<> DownLoadTextureByWebRequest(ImageObject imageObject, ImageFile file);
+    rt::Task<> DownLoadTextureByWebRequest(std::string url, ImageFile file, TextureCallback callback);
+
+    // A bundle download in flight, shared by the tasks that need the same pattern and version;
+    // the first of them to resume stores it.
+    struct BundleDownload {
+        std::shared_ptr<rt::WebRequest> request;
+        std::string version;
+        bool stored = false;
+    };
+    // Downloads the bundle of `name` (or joins its download) and stores it with its version;
+    // false, with the reason logged, when it could not be fetched or stored.
+    rt::Task<bool> DownloadBundle(std::string name, std::string version, std::string url, std::filesystem::path file);
+    // The bundle stored for `name`, loaded once: tasks that ask while it loads share the load.
+    // Null when the file is not a bundle; the file is then removed.
+    rt::Task<std::shared_ptr<rt::AssetBundle>> LoadBundle(std::string name, std::filesystem::path file);
+    // A GET with the three headers every request of the cache carries.
+    static std::unique_ptr<rt::WebRequest> MakeRequest(const std::string& url);
+    // Whether Init has set the cache folder; logs the refused operation otherwise.
+    bool IsReady(const char* operation) const;
+
+    std::map<std::string, std::shared_ptr<BundleDownload>> bundleDownloads;
+    std::map<std::string, std::shared_ptr<rt::AssetBundleCreateRequest>> bundleLoads;
+    std::vector<rt::TaskHandle> modelTasks;
+};
 
 }  // namespace arhunt

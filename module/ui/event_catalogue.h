@@ -16,7 +16,7 @@
 #include "module/ui/windows/count_down.h"
 
 namespace rt {
-class Sprite;
+struct Sprite;
 }
 
 namespace arhunt::events {

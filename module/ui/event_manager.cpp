@@ -8,4 +8,10 @@ EventManager::Table& EventManager::eventInfoDic()
     return table;
 }
 
+EventManager::RaiseHook& EventManager::raiseHook()
+{
+    static RaiseHook hook;
+    return hook;
+}
+
 }  // namespace arhunt

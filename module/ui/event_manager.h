@@ -2,8 +2,13 @@
 // carries a fixed signature of 0 to 3 argument types, set by its first AddEventListener; using a
 // name with another signature throws EventSignatureError to the caller and changes nothing.
 // Raising calls the listeners at once, on the raiser's stack, as they were when the raise began.
-// Main loop only.
+// Main loop only. A raise hook, when set, sees every raise (also of names nobody listens to)
+// before the listeners run.
 #pragma once
+
+#include <array>
+#include <functional>
+#include <span>
 
 #include <map>
 #include <memory>
@@ -13,7 +18,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "module/services/pool_manager.h"
+#include "module/services/extension.h"
 #include "runtime/core/delegate.h"
 #include "runtime/core/exceptions.h"
 
@@ -46,8 +51,17 @@ struct EventName {
     std::string_view name;
 };
 
+// One argument of a raise as the raise hook sees it: its type and where its value is.
+struct EventArgRef {
+    std::type_index type;
+    const void* value;
+};
+
 class EventManager {
 public:
+    using RaiseHook = std::function<void(std::string_view eventName, std::span<const EventArgRef> args)>;
+    static void SetRaiseHook(RaiseHook hook) { raiseHook() = std::move(hook); }
+
     template <class... Args>
     static void AddEventListener(std::string_view eventName, rt::Listener<Args...> action)
     {
@@ -77,6 +91,10 @@ public:
     template <class... Args>
     static void EventTrigger(std::string_view eventName, Args... args)
     {
+        if (const auto& hook = raiseHook()) {
+            const std::array<EventArgRef, sizeof...(Args)> seen{EventArgRef{typeid(Args), &args}...};
+            hook(eventName, seen);
+        }
         auto& table = eventInfoDic();
         auto it = table.find(eventName);
         if (it == table.end()) return;
@@ -102,12 +120,12 @@ public:
 private:
     using Table = std::map<std::string, std::shared_ptr<IEventInfo>, std::less<>>;
     static Table& eventInfoDic();
+    static RaiseHook& raiseHook();
 
     template <class... Args>
     static std::shared_ptr<EventInfo<Args...>> NewEntry()
     {
-        if (PoolManager* pools = PoolManager::Instance.Get()) return pools->GetObject<EventInfo<Args...>>();
-        return std::make_shared<EventInfo<Args...>>();
+        return Extension::ObjectFromPool<EventInfo<Args...>>();
     }
 
     template <class... Args>

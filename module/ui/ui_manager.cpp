@@ -22,6 +22,12 @@ void UIManager::Init()
         UILayers[i].root = sceneObject().Find(path);
         if (!UILayers[i].root) Logger::Log("UIManager: the boot object has no " + path);
     }
+    if (rt::SceneObject* tips = sceneObject().Find("UIRoot/Tips")) UITpis = tips->GetComponent<UITips>();
+}
+
+void UIManager::AddTips(std::string info)
+{
+    if (UITips* tips = UITpis.Get()) tips->AddTips(std::move(info));
 }
 
 std::map<std::type_index, UIElement>& UIManager::UIElementDic() const

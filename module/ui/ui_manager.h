@@ -5,11 +5,13 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <typeindex>
 
 #include "module/frame/manager_base.h"
 #include "module/ui/ui_element.h"
 #include "module/ui/ui_panel_base.h"
+#include "module/ui/ui_tips.h"
 #include "runtime/core/ref.h"
 #include "runtime/core/scene_object.h"
 
@@ -22,6 +24,8 @@ struct UILayer {
 class UIManager : public ManagerBase<UIManager> {
 public:
     std::array<UILayer, 5> UILayers;
+    // The tips queue of "UIRoot/Tips".
+    rt::Ref<UITips> UITpis;
 
     void Init() override;
 
@@ -42,6 +46,8 @@ public:
         Close(typeid(T));
     }
     void CloseAll();
+    // Queues a tip text on UITpis.
+    void AddTips(std::string info);
     UIPanelBase* Find(std::type_index type) const;
     template <class T>
     T* Find() const

@@ -16,6 +16,11 @@ void UIPanelBase::CancelEventListener()
     EventManager::RemoveEventListener(events::UpdateLanguage, rt::Bind(this, &UIPanelBase::OnUpdateLanguage));
 }
 
+void UIPanelBase::OnDestroy()
+{
+    if (sceneObject().activeSelf()) CancelEventListener();
+}
+
 void UIPanelBase::Close()
 {
     if (UIManager* manager = UIManager::Instance.Get()) manager->Close(Type());

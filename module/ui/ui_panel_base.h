@@ -21,6 +21,8 @@ public:
     virtual void RegisterEventListener();
     virtual void CancelEventListener();
     virtual void OnUpdateLanguage() {}
+    // A window destroyed while open stops listening as a closed one does.
+    void OnDestroy() override;
 
     std::type_index Type() const { return typeid(*this); }
     void Close();

@@ -1,5 +1,5 @@
 // Reads an object template from a glTF 2.0 binary (.glb): the node tree with names and
-// transforms, meshes as "MeshRenderer" specs (the mesh in the spec's data, materials from
+// transforms, meshes as "MeshRenderer" specs (the mesh in the ComponentSpec's data, materials from
 // material extras), animations as clips of an "Animator" and the node extras of
 // TemplateExtras (colliders, audio source, particle systems). glTF's right-handed axes
 // become the runtime's left-handed ones by mirroring z.

@@ -81,6 +81,7 @@ void Application::Tick(float dt)
     RunSystems(FramePhase::Web);
     RunHook(lateUpdateList, &Component::LateUpdate, "LateUpdate");
     RunSystems(FramePhase::Tweens);
+    RunSystems(FramePhase::Audio);
     RunSystems(FramePhase::Draw);
     scheduler.ResumeEndOfFrameTasks();
 

@@ -13,9 +13,10 @@
 //   6. web requests are pumped and completed (FramePhase::Web);
 //   7. LateUpdate;
 //   8. tweens (FramePhase::Tweens);
-//   9. drawing (FramePhase::Draw);
-//  10. tasks waiting for the end of the frame;
-//  11. deferred destruction (Destroy), then the memory of destroyed objects is released.
+//   9. sound output (FramePhase::Audio): the device follows the sound sources;
+//  10. drawing (FramePhase::Draw);
+//  11. tasks waiting for the end of the frame;
+//  12. deferred destruction (Destroy), then the memory of destroyed objects is released.
 // The clock is virtual: time advances by dt, whatever the wall clock says.
 #pragma once
 
@@ -35,7 +36,7 @@
 
 namespace rt {
 
-enum class FramePhase { Input, FixedStep, Web, Tweens, Draw };
+enum class FramePhase { Input, FixedStep, Web, Tweens, Audio, Draw };
 
 class Application {
 public:

@@ -59,7 +59,7 @@ public:
     // Reads the component's settings from scene or template data (the entry's keys besides "type").
     virtual void LoadProperties(const nlohmann::json& properties);
     // Reads a spec; by default its properties. Components whose data is not JSON (meshes from
-    // a bundle) read the spec's attached data.
+    // a bundle) read the ComponentSpec's attached data.
     virtual void LoadSpec(const ComponentSpec& spec);
 
     // Runs the task at once up to its first suspension; it then belongs to this component.

@@ -1,6 +1,6 @@
 // The animator: named states that each play one clip, parameters (bool, int, float) and the
 // playing state's clock. As virtual time passes it moves the objects its clip's curves name
-// (the curves come as the spec's data) and calls the clip's events by name on its object
+// (the curves come as the ComponentSpec's data) and calls the clip's events by name on its object
 // (SceneObject::SendMessage).
 //
 // Properties: {"clips": [clip...], "states": [{"name", "clip"}], "defaultState": name,

@@ -23,7 +23,7 @@ public:
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 
     // {"materials": [material...], "bounds": {"center": [x,y,z], "size": [x,y,z]}}; the mesh
-    // comes as the spec's data.
+    // comes as the ComponentSpec's data.
     void LoadSpec(const ComponentSpec& spec) override;
     void LoadProperties(const nlohmann::json& properties) override;
 };

@@ -52,6 +52,8 @@ TEST(Sim, RefusesABadCommandLineOrContentFolder)
     const auto out = dir.path() / "out.txt";
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--frames", "many"}, out), 2);
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--deploy", "trackingHost"}, out), 2);
+    EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--audio", "loud"}, out), 2);
+    EXPECT_NE(testing_support::ReadTextFile(out).find("bad --audio loud"), std::string::npos);
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--data", dir.path().string(), "--deploy", "trackingHots=x", "--frames", "1"}, out), 2);
     EXPECT_NE(testing_support::ReadTextFile(out).find("no such deployment setting"), std::string::npos);
     EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--data", dir.path().string(), "--deploy", "trackingHost=http://127.0.0.1:9",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 #include "module/session/records/record_fields.h"
 #include "module/session/records/response_data.h"
+#include "runtime/audio/audio_clip.h"
+#include "runtime/core/template.h"
 
 namespace arhunt {
 
@@ -76,6 +79,10 @@ struct ModelPosition {
     std::optional<std::string> patternSign;
     // Set at placement from the grid; never part of the JSON.
     glm::vec3 position{0.0f};
+    // Filled by the resource cache from the model's bundle: the object template of the
+    // pattern's name (empty when the bundle has none) and the click sound, when found.
+    std::shared_ptr<rt::Template> modelTemplate;
+    std::shared_ptr<rt::AudioClip> audioClip;
 };
 ARHUNT_RECORD_FIELDS(ModelPosition, locationNum, patternEntity, wdiamondAwardItem, couponAwardItem,
                      patternSign)

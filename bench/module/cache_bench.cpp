@@ -1,0 +1,84 @@
+// A model from a warm cache: the stored 1 MB bundle of a pattern whose version matches, taken
+// through the cache's model task (version check, bundle load, template and click sound) by a
+// manager that has not loaded it yet, then ten copies placed, as a round does on a second run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "module/net/cache_manager.h"
+#include "pack/bundle_writer.h"
+#include "pack/click_sound.h"
+#include "pack/model_set.h"
+#include "pack/model_writer.h"
+#include "runtime/core/application.h"
+#include "runtime/core/platform_log.h"
+#include "runtime/core/scene_object.h"
+#include "runtime/device/persistent_data.h"
+#include "runtime/device/preferences.h"
+#include "support/temp_dir.h"
+
+namespace arhunt {
+namespace {
+
+// A finely divided sphere with a click sound, about 1 MB, stored where the cache keeps it.
+void StoreMegabyteBundle(const std::filesystem::path& models)
+{
+    pack::ModelSpec spec;
+    spec.name = "Detailed";
+    spec.shape = pack::Shape::Sphere;
+    spec.segments = 330;
+    spec.sound = pack::kClickSoundName;
+    std::filesystem::create_directories(models);
+    pack::WriteBundle(models / spec.name, {{spec.name, rt::AssetKind::Template, "Detailed.glb", pack::WriteModel(spec)},
+                                           {spec.sound, rt::AssetKind::AudioClip, "click.wav", pack::MakeClickSound()}});
+}
+
+void WarmCacheModelToTenCopies(benchmark::State& state)
+{
+    rt::PlatformLog::SetEnabled(false);
+    testing_support::TempDir data;
+    rt::PersistentData::SetFolder(data.path());
+    StoreMegabyteBundle(data.path() / "Cache" / "models");
+    rt::Application app;
+    auto position = std::make_shared<ModelPosition>();
+    PatternEntity& pattern = position->patternEntity.emplace();
+    pattern.name = "Detailed";
+    pattern.androidMd5Sign = "v1";
+    pattern.clickMusic = pack::kClickSoundName;
+    rt::Preferences::SetString("objectversions", "Detailed;v1");
+
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt::SceneObject* object = app.CreateObject("GameRoot");
+        auto* cache = object->AddComponent<CacheManager>();
+        cache->Init();
+        std::optional<bool> loaded;
+        cache->modelCacheEvent.Add([&](std::shared_ptr<ModelPosition>, bool ok) { loaded = ok; });
+        state.ResumeTiming();
+
+        cache->DownLoadModel(position);
+        while (!loaded) {
+            app.Tick(1.0f / 60);
+            ++frames;
+        }
+        if (!*loaded || !position->modelTemplate) {
+            state.SkipWithError("the stored model did not load");
+            break;
+        }
+        for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(app.Instantiate(*position->modelTemplate));
+
+        state.PauseTiming();
+        while (app.activeScene().RootCount() > 0) app.DestroyImmediate(app.activeScene().GetRoot(0));
+        app.Tick(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["bundle_bytes"] = static_cast<double>(std::filesystem::file_size(data.path() / "Cache/models/Detailed"));
+    rt::PersistentData::SetFolder({});
+}
+BENCHMARK(WarmCacheModelToTenCopies)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace arhunt

@@ -1,0 +1,76 @@
+#include "desktop/scenario.h"
+
+#include <fstream>
+
+namespace desktop {
+namespace {
+
+ScenarioStep ReadStep(const nlohmann::json& data)
+{
+    if (!data.is_object() || data.size() != (data.contains("raise") && data.contains("args") ? 2u : 1u))
+        throw std::runtime_error("a step is an object with one action");
+    ScenarioStep step;
+    if (auto it = data.find("wait"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Wait;
+        step.seconds = it->get<float>();
+        if (!(step.seconds >= 0.0f)) throw std::runtime_error("a wait is zero or more seconds");
+    } else if (auto it = data.find("message"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Message;
+        step.object = it->at("object").get<std::string>();
+        step.method = it->at("method").get<std::string>();
+        step.text = it->value("argument", std::string());
+    } else if (auto it = data.find("tap"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Tap;
+        const auto xy = it->get<std::array<float, 2>>();
+        step.point = {xy[0], xy[1]};
+    } else if (auto it = data.find("tapUI"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::TapUI;
+        step.text = it->get<std::string>();
+    } else if (auto it = data.find("tapObject"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::TapObject;
+        step.text = it->get<std::string>();
+    } else if (auto it = data.find("raise"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Raise;
+        step.text = it->get<std::string>();
+        step.args = data.value("args", nlohmann::json::array());
+        if (!step.args.is_array()) throw std::runtime_error("the arguments of a raise are an array");
+    } else {
+        throw std::runtime_error("unknown action " + data.begin().key());
+    }
+    return step;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScenarioStep>> ReadScenario(const std::filesystem::path& file, std::string& error)
+{
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read the scenario " + file.string();
+        return std::nullopt;
+    }
+    nlohmann::json data;
+    try {
+        data = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        error = "the scenario " + file.string() + " is not JSON: " + e.what();
+        return std::nullopt;
+    }
+    if (!data.is_object() || !data.contains("steps") || !data["steps"].is_array()) {
+        error = "the scenario " + file.string() + " has no \"steps\" array";
+        return std::nullopt;
+    }
+    std::vector<ScenarioStep> steps;
+    for (const auto& entry : data["steps"]) {
+        try {
+            steps.push_back(ReadStep(entry));
+            steps.back().line = static_cast<int>(steps.size());
+        } catch (const std::exception& e) {
+            error = "step " + std::to_string(steps.size() + 1) + " of " + file.string() + ": " + e.what();
+            return std::nullopt;
+        }
+    }
+    return steps;
+}
+
+}  // namespace desktop

@@ -1,0 +1,31 @@
+// Scenario files of arhunt-sim (--script FILE): what a user and the host do, as steps run in
+// order in virtual time (docs/scenario.md).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+namespace desktop {
+
+struct ScenarioStep {
+    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise };
+    Kind kind = Kind::Wait;
+    float seconds = 0.0f;        // Wait
+    std::string object, method;  // Message
+    // Message: the argument; TapUI: the element's path; TapObject: the object's name; Raise: the event name
+    std::string text;
+    glm::vec2 point{0.0f};       // Tap
+    nlohmann::json args = nlohmann::json::array();  // Raise
+    int line = 0;                // the step's place in the file, from 1, for messages
+};
+
+// Reads {"steps": [step, ...]}; on malformed data returns nothing and fills `error` with the
+// step at fault.
+std::optional<std::vector<ScenarioStep>> ReadScenario(const std::filesystem::path& file, std::string& error);
+
+}  // namespace desktop

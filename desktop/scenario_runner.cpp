@@ -1,0 +1,84 @@
+#include "desktop/scenario_runner.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "module/ui/event_json.h"
+#include "runtime/core/platform_log.h"
+#include "runtime/input/input.h"
+#include "runtime/render/camera.h"
+#include "runtime/ui/rect_transform.h"
+
+namespace desktop {
+
+int ScenarioRunner::Run(const std::vector<ScenarioStep>& steps)
+{
+    int failed = 0;
+    for (const auto& step : steps) {
+        try {
+            Do(step);
+        } catch (const std::exception& e) {
+            ++failed;
+            rt::PlatformLog::Write("scenario step " + std::to_string(step.line) + ": " + e.what());
+        }
+    }
+    frame();
+    return failed;
+}
+
+void ScenarioRunner::Do(const ScenarioStep& step)
+{
+    switch (step.kind) {
+    case ScenarioStep::Kind::Wait: {
+        // The small allowance keeps 1.0 s at 1/60 s a frame to 60 frames despite rounding.
+        const auto frames = static_cast<long>(std::ceil(step.seconds / dt - 1e-3f));
+        for (long i = 0; i < frames; ++i) frame();
+        break;
+    }
+    case ScenarioStep::Kind::Message:
+        app.PostHostMessage(step.object, step.method, step.text);
+        break;
+    case ScenarioStep::Kind::Tap:
+        TapAt(step.point);
+        break;
+    case ScenarioStep::Kind::TapUI:
+        TapElement(step.text);
+        break;
+    case ScenarioStep::Kind::TapObject:
+        TapObject(step.text);
+        break;
+    case ScenarioStep::Kind::Raise:
+        arhunt::RaiseFromJson(step.text, step.args);
+        break;
+    }
+}
+
+void ScenarioRunner::TapElement(const std::string& path)
+{
+    const auto slash = path.find('/');
+    rt::SceneObject* window = app.FindObject(path.substr(0, slash));
+    rt::SceneObject* element = window && slash != std::string::npos ? window->Find(path.substr(slash + 1)) : window;
+    if (!element || !element->activeInHierarchy()) throw std::runtime_error("no element shown at " + path);
+    TapAt(rt::RectTransform::ScreenRectOf(*element).center());
+}
+
+void ScenarioRunner::TapObject(const std::string& name)
+{
+    const rt::SceneObject* object = app.FindObject(name);
+    if (!object) throw std::runtime_error("no active object named " + name);
+    const rt::Camera* camera = rt::Camera::Main();
+    if (!camera) throw std::runtime_error("no main camera to see " + name + " through");
+    const glm::vec3 seen = camera->WorldToScreenPoint(object->transform().position());
+    const bool onScreen = seen.z > 0 && seen.x >= 0 && seen.y >= 0 && seen.x <= static_cast<float>(app.screen().width) &&
+                          seen.y <= static_cast<float>(app.screen().height);
+    if (!onScreen) throw std::runtime_error(name + " is not on screen");
+    TapAt(glm::vec2(seen));
+}
+
+void ScenarioRunner::TapAt(glm::vec2 point)
+{
+    rt::Input::Current().Press(point);
+    rt::Input::Current().Release(point);
+}
+
+}  // namespace desktop

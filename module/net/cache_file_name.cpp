@@ -1,0 +1,26 @@
+#include "module/net/cache_file_name.h"
+
+#include "runtime/web/url_encoding.h"
+
+namespace arhunt {
+
+namespace {
+
+constexpr char kEncodedMark = '%';
+
+bool IsPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name.front() == kEncodedMark) return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string CacheFileName(std::string_view name)
+{
+    if (IsPlainFileName(name)) return std::string(name);
+    return kEncodedMark + rt::EscapeUrlValue(name);
+}
+
+}  // namespace arhunt

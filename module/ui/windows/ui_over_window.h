@@ -1,0 +1,39 @@
+// The result window at the end of a search: a title, two tip lines and either the award button
+// (treasures found) or the play-again button, each with a picture. A button runs the callback
+// first and then closes the window.
+#pragma once
+
+#include <string>
+
+#include "module/ui/event_catalogue.h"
+#include "module/ui/ui_panel_base.h"
+#include "runtime/ui/button.h"
+#include "runtime/ui/image.h"
+#include "runtime/ui/text.h"
+
+namespace arhunt {
+
+class UI_OverWindow : public UIPanelBase {
+public:
+    rt::Text* title_Text = nullptr;
+    rt::Text* tip1_Text = nullptr;
+    rt::Text* tip2_Text = nullptr;
+    rt::Text* confirm_Button_Text = nullptr;
+    rt::Image* award_Button_Image = nullptr;
+    rt::Image* again_Button_Image = nullptr;
+    rt::Button* award_Button = nullptr;
+    rt::Button* again_Button = nullptr;
+
+    events::Callback action;
+
+    void Init() override;
+    void OnShow() override;
+    // No bus listeners.
+    void RegisterEventListener() override {}
+    void CancelEventListener() override {}
+
+    void SetOver(int num, std::string title, std::string tip1, std::string tip2, events::Image sp,
+                 events::Callback confirmAction, std::string confirmBtn);
+};
+
+}  // namespace arhunt
