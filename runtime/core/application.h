@@ -2,7 +2,8 @@
 //
 // One Tick(dt) runs, in this order:
 //   1. host messages and input are delivered (FramePhase::Input systems after the messages:
-//      the pointer state of the frame and its notifications);
+//      the pointer state of the frame and its notifications, and the AR framework's camera
+//      frame: device pose, anchors and the image tracker's report);
 //   2. physics steps of Clock::fixedDeltaTime, each running the FixedUpdate hooks and then the
 //      FramePhase::FixedStep systems (trigger and collision notifications);
 //   3. Start of components that have not started;

@@ -1,0 +1,47 @@
+// The AR framework's backend: it says whether AR runs on this device, prepares reference
+// pictures, and each frame reports the device pose and the reference images it sees. The
+// vision backend looks at camera pictures; the scripted backend plays what a test says.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/ar/pose.h"
+#include "runtime/ar/reference_image_library.h"
+
+namespace rt {
+
+class Texture;
+
+struct ImageObservation {
+    std::size_t index = 0;  // in the library given to ProcessFrame
+    TrackingState state = TrackingState::Tracking;
+    Pose pose;  // centre of the picture; local x along its width, z towards its top, y out of its face
+};
+
+struct ARFrame {
+    bool tracking = false;  // whether the device pose is known
+    Pose devicePose;
+    std::vector<ImageObservation> images;
+};
+
+struct PreparedImage {
+    AddReferenceImageJobStatus status = AddReferenceImageJobStatus::ErrorUnknown;
+    std::shared_ptr<const ReferenceImageData> data;
+};
+
+class ARBackend {
+public:
+    virtual ~ARBackend() = default;
+    virtual bool IsSupported() const = 0;
+    virtual bool SupportsMutableLibrary() const { return true; }
+    // Validates a picture and extracts what recognising it needs.
+    virtual PreparedImage PrepareImage(const Texture& texture, float widthMetres) = 0;
+    // One camera frame: the device pose and up to `maxImages` of `library` seen in it.
+    virtual ARFrame ProcessFrame(std::span<const ReferenceImage> library, int maxImages) = 0;
+};
+
+}  // namespace rt

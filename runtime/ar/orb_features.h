@@ -1,0 +1,31 @@
+// ORB features of pictures, shared by the backends. Internal to runtime/ar: only its .cpp
+// files include it, so OpenCV's headers stay out of everything else.
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+
+namespace rt {
+
+class Texture;
+
+// A reference picture needs at least this many features to be recognised reliably.
+inline constexpr int kMinReferenceFeatures = 60;
+// Reference pictures are brought down to this longest side before their features are taken:
+// about the size they have in a camera frame, and it keeps large pictures cheap.
+inline constexpr int kReferenceLongestSide = 480;
+
+struct PictureFeatures {
+    cv::Size size;  // of the (scaled) picture the features were taken from
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+};
+
+// Greyscale copy of an RGBA texture, rows from the top; empty if the texture's size and pixels disagree.
+cv::Mat ToGrey(const Texture& texture);
+// Features of a reference picture, scaled to kReferenceLongestSide at most; none for a broken texture.
+PictureFeatures ReferenceFeatures(const Texture& texture);
+
+}  // namespace rt

@@ -1,0 +1,90 @@
+#include "runtime/ar/simulated_camera.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include <opencv2/imgproc.hpp>
+
+#include "runtime/ar/orb_features.h"
+#include "runtime/assets/texture.h"
+
+namespace rt {
+
+struct SimulatedCamera::Picture {
+    cv::Mat grey;
+    Pose pose;
+    glm::vec2 size;
+    bool placed = true;
+};
+
+SimulatedCamera::SimulatedCamera(int width, int height, float verticalFieldOfView) : width(width), height(height)
+{
+    const float f = 0.5f * static_cast<float>(height) / std::tan(glm::radians(verticalFieldOfView) * 0.5f);
+    pinhole = {f, f, 0.5f * static_cast<float>(width), 0.5f * static_cast<float>(height)};
+}
+
+SimulatedCamera::~SimulatedCamera() = default;
+
+std::size_t SimulatedCamera::Place(const Texture& picture, Pose pose, float widthMetres)
+{
+    cv::Mat grey = ToGrey(picture);
+    if (grey.empty() || !(widthMetres > 0.0f))
+        throw std::invalid_argument("the simulated camera needs a picture with pixels and a positive width");
+    const float heightMetres = widthMetres * static_cast<float>(picture.height) / static_cast<float>(picture.width);
+    pictures.push_back(std::make_unique<Picture>(Picture{std::move(grey), pose, {widthMetres, heightMetres}}));
+    return pictures.size() - 1;
+}
+
+void SimulatedCamera::Move(std::size_t index, Pose pose) { pictures.at(index)->pose = pose; }
+
+void SimulatedCamera::Remove(std::size_t index) { pictures.at(index)->placed = false; }
+
+bool SimulatedCamera::NextFrame(CameraFrame& frame)
+{
+    cv::Mat image(height, width, CV_8UC1, cv::Scalar(background));
+    const glm::quat toCamera = glm::inverse(devicePose.rotation);
+    for (const auto& picture : pictures) {
+        if (!picture->placed) continue;
+        const glm::vec2 half = picture->size * 0.5f;
+        // Corners in the picture's own frame, in the order of its pixel corners from the top left.
+        const std::array<glm::vec3, 4> corners{glm::vec3(-half.x, 0, half.y), glm::vec3(half.x, 0, half.y),
+                                               glm::vec3(half.x, 0, -half.y), glm::vec3(-half.x, 0, -half.y)};
+        std::array<cv::Point2f, 4> projected;
+        bool inFront = true;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const glm::vec3 world = picture->pose.position + picture->pose.rotation * corners[i];
+            const glm::vec3 local = toCamera * (world - devicePose.position);
+            if (local.z < 0.01f) inFront = false;
+            // The camera image's y runs down, the world's up.
+            projected[i] = {pinhole.fx * local.x / local.z + pinhole.cx, pinhole.fy * -local.y / local.z + pinhole.cy};
+        }
+        if (!inFront) continue;
+        // A camera pixel integrates the light over its area: the picture is first brought down to
+        // about the size it has in the frame, so that the warp does not alias its detail.
+        float projectedWidth = 0.0f;
+        for (std::size_t i = 0; i < projected.size(); ++i)
+            projectedWidth = std::max(projectedWidth, static_cast<float>(cv::norm(projected[i] - projected[(i + 1) % 4])));
+        const double shrink = std::min(1.0, static_cast<double>(projectedWidth) / std::max(picture->grey.cols, picture->grey.rows));
+        cv::Mat shrunk = picture->grey;
+        if (shrink < 1.0)
+            cv::resize(picture->grey, shrunk,
+                       cv::Size(std::max(1, cvRound(shrunk.cols * shrink)), std::max(1, cvRound(shrunk.rows * shrink))), 0, 0,
+                       cv::INTER_AREA);
+        // The picture's corners are the outer edges of its corner pixels, half a pixel beyond their centres.
+        const float w = static_cast<float>(shrunk.cols) - 0.5f, h = static_cast<float>(shrunk.rows) - 0.5f;
+        const std::array<cv::Point2f, 4> source{cv::Point2f(-0.5f, -0.5f), cv::Point2f(w, -0.5f), cv::Point2f(w, h),
+                                                cv::Point2f(-0.5f, h)};
+        const cv::Mat homography = cv::getPerspectiveTransform(source.data(), projected.data());
+        cv::warpPerspective(shrunk, image, homography, image.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    }
+    frame.width = width;
+    frame.height = height;
+    frame.grey.assign(image.datastart, image.dataend);
+    frame.intrinsics = pinhole;
+    frame.devicePose = devicePose;
+    return true;
+}
+
+}  // namespace rt

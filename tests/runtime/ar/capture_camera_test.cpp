@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "runtime/ar/capture_camera.h"
+#include "runtime/ar/simulated_camera.h"
+#include "runtime/ar/vision_backend.h"
+#include "support/temp_dir.h"
+#include "support/test_pictures.h"
+#include "support/test_video.h"
+#include "ar_fixture.h"
+
+namespace {
+
+class CaptureCameraTest : public ar_test::ARFixture {
+protected:
+    // Three frames of a simulated camera looking at `picture` half a metre ahead.
+    std::filesystem::path WriteVideoOf(const rt::Texture& picture, glm::vec3 position)
+    {
+        rt::SimulatedCamera camera;
+        camera.Place(picture, {position, glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0))}, 0.25f);
+        std::vector<rt::CameraFrame> frames(3);
+        for (auto& frame : frames) camera.NextFrame(frame);
+        const auto file = folder.path() / "seen.avi";
+        testing_support::WriteVideo(file, frames);
+        return file;
+    }
+    testing_support::TempDir folder;
+};
+
+TEST_F(CaptureCameraTest, APictureInAVideoFileIsTrackedUntilTheFileEnds)
+{
+    const rt::Texture picture = testing_support::FeatureRichPicture(51);
+    const glm::vec3 truth(0.03f, 0.02f, 0.5f);
+    std::shared_ptr<rt::CaptureCamera> camera = rt::CaptureCamera::OpenFile(WriteVideoOf(picture, truth), false);
+    ASSERT_NE(camera, nullptr);
+    Install(std::make_shared<rt::VisionBackend>(camera));
+    ASSERT_EQ(Add(picture, "A"), rt::AddReferenceImageJobStatus::Success);
+
+    Tick(3);
+    const rt::ARTrackedImage* image = tracker->Find(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->trackingState, rt::TrackingState::Tracking);
+    EXPECT_LT(glm::distance(image->transform().position(), truth), 0.02f) << "JPEG frames, 60 degrees field of view";
+    Tick();
+    EXPECT_EQ(rt::ARSession::state(), rt::ARSessionState::SessionInitializing) << "the file has ended";
+}
+
+TEST_F(CaptureCameraTest, ALoopingFileStartsOverAndAMissingOneIsRefused)
+{
+    std::shared_ptr<rt::CaptureCamera> camera =
+        rt::CaptureCamera::OpenFile(WriteVideoOf(testing_support::FeatureRichPicture(52), {0, 0, 0.5f}), true);
+    ASSERT_NE(camera, nullptr);
+    rt::CameraFrame frame;
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(camera->NextFrame(frame)) << "frame " << i;
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.grey.size(), 640u * 480u);
+    EXPECT_EQ(rt::CaptureCamera::OpenFile(folder.path() / "none.avi", true), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "runtime/ar/scripted_backend.h"
+#include "support/test_pictures.h"
+#include "ar_fixture.h"
+
+namespace {
+
+using rt::AddReferenceImageJobStatus;
+using rt::TrackingState;
+using testing_support::FeatureRichPicture;
+
+class TrackerTest : public ar_test::ARFixture {
+protected:
+    void SetUp() override
+    {
+        backend = std::make_shared<rt::ScriptedBackend>();
+        Install(backend);
+    }
+    std::shared_ptr<rt::ScriptedBackend> backend;
+};
+
+const rt::Pose kAhead{{0.1f, -0.2f, 0.5f}, glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0))};
+
+TEST_F(TrackerTest, ReportsFollowTheScriptOncePerFrame)
+{
+    ASSERT_EQ(Add(FeatureRichPicture(1), "A"), AddReferenceImageJobStatus::Success);
+    ASSERT_EQ(Add(FeatureRichPicture(2), "B"), AddReferenceImageJobStatus::Success);
+    backend->Show("A", kAhead, TrackingState::Tracking, 3);
+    backend->Show("A", kAhead, TrackingState::Limited, 6);
+
+    Tick(6);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reportFrames, (std::vector<std::int64_t>{3, 4, 5, 6}));
+    EXPECT_EQ(reports[0].added, std::vector<std::string>{"A"});
+    EXPECT_TRUE(reports[0].updated.empty());
+    EXPECT_EQ(reports[1].updated, std::vector<std::string>{"A"});
+    EXPECT_EQ(reports[1].updatedStates, std::vector<TrackingState>{TrackingState::Tracking});
+    EXPECT_EQ(reports[3].updatedStates, std::vector<TrackingState>{TrackingState::Limited});
+
+    const rt::ARTrackedImage* image = tracker->Find(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sceneObject().name, "A");
+    EXPECT_NEAR(glm::distance(image->transform().position(), kAhead.position), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::dot(image->transform().rotation(), kAhead.rotation), 1.0f, 1e-6f);
+    EXPECT_NEAR(image->size().x, 0.25f, 1e-6f);
+    EXPECT_NEAR(image->size().y, 0.25f * 384 / 512, 1e-6f) << "the height follows the picture's aspect";
+    EXPECT_EQ(tracker->Find(1), nullptr) << "B was never seen";
+}
+
+TEST_F(TrackerTest, AnImageNoLongerSeenIsReportedLimitedOnce)
+{
+    Add(FeatureRichPicture(1), "A");
+    backend->Show("A", kAhead, TrackingState::Tracking, 1);
+    backend->Hide("A", 3);
+    Tick(5);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reportFrames.back(), 3);
+    EXPECT_EQ(reports.back().updatedStates, std::vector<TrackingState>{TrackingState::Limited});
+    EXPECT_NEAR(glm::distance(tracker->Find(0)->transform().position(), kAhead.position), 0.0f, 1e-6f)
+        << "a lost image keeps its last pose";
+}
+
+TEST_F(TrackerTest, ATrackerSwitchedOffReportsNothing)
+{
+    Add(FeatureRichPicture(1), "A");
+    backend->Show("A", kAhead, TrackingState::Tracking, 1);
+    tracker->SetEnabled(false);
+    Tick(5);
+    EXPECT_TRUE(reports.empty());
+    tracker->SetEnabled(true);
+    Tick();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].added, std::vector<std::string>{"A"});
+}
+
+TEST_F(TrackerTest, TheLibraryCountsOnlyPicturesThatPassValidation)
+{
+    struct Case {
+        const char* what;
+        rt::Texture picture;
+        float width;
+        AddReferenceImageJobStatus status;
+    };
+    const Case cases[] = {
+        {"feature-rich", FeatureRichPicture(7), 0.25f, AddReferenceImageJobStatus::Success},
+        {"flat", testing_support::FlatPicture(), 0.25f, AddReferenceImageJobStatus::ErrorInvalidImage},
+        {"no width", FeatureRichPicture(8), 0.0f, AddReferenceImageJobStatus::ErrorInvalidImage},
+        {"no pixels", rt::Texture{}, 0.25f, AddReferenceImageJobStatus::ErrorInvalidImage},
+    };
+    std::size_t expected = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Add(c.picture, c.what, c.width), c.status) << c.what;
+        if (c.status == AddReferenceImageJobStatus::Success) ++expected;
+        EXPECT_EQ(library->count(), expected) << c.what;
+    }
+}
+
+TEST_F(TrackerTest, AnAddJobRunsWhenCompletedOrAtTheNextFrame)
+{
+    rt::AddReferenceImageJobState job = library->ScheduleAddImageWithValidationJob(FeatureRichPicture(3), "C", 0.25f);
+    EXPECT_FALSE(job.jobHandle.IsCompleted());
+    EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Pending);
+    EXPECT_EQ(library->count(), 0u);
+    tracker->SetEnabled(false);
+    Tick();
+    EXPECT_TRUE(job.jobHandle.IsCompleted()) << "even with the tracker off";
+    EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Success);
+    ASSERT_EQ(library->count(), 1u);
+    EXPECT_EQ((*library)[0].name, "C");
+}
+
+TEST_F(TrackerTest, NoMoreImagesAreFollowedThanRequested)
+{
+    tracker->requestedMaxNumberOfMovingImages = 2;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        const std::string name = "P" + std::to_string(seed);
+        Add(FeatureRichPicture(seed), name);
+        backend->Show(name, kAhead, TrackingState::Tracking, 1);
+    }
+    Tick();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].added, (std::vector<std::string>{"P1", "P2"}));
+}
+
+TEST_F(TrackerTest, ReplacingTheLibraryReportsItsImagesRemoved)
+{
+    Add(FeatureRichPicture(1), "A");
+    backend->Show("A", kAhead, TrackingState::Tracking, 1);
+    Tick();
+    const rt::Ref<rt::SceneObject> object(&tracker->Find(0)->sceneObject());
+    tracker->SetReferenceLibrary(tracker->CreateRuntimeLibrary());
+    Tick();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].removed, std::vector<std::string>{"A"});
+    EXPECT_TRUE(reports[1].updated.empty());
+    EXPECT_FALSE(object) << "the removed image's object is destroyed after the report";
+}
+
+TEST_F(TrackerTest, AListenerThatThrowsDoesNotStopTheFrame)
+{
+    Add(FeatureRichPicture(1), "A");
+    backend->Show("A", kAhead, TrackingState::Tracking, 1);
+    tracker->trackedImagesChanged.Add(+[](const rt::ARTrackedImagesChangedEventArgs&) { throw std::runtime_error("x"); });
+    Tick(2);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(rt::Time::frameCount(), 2);
+}
+
+}  // namespace

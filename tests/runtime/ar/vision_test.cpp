@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "runtime/ar/simulated_camera.h"
+#include "runtime/ar/vision_backend.h"
+#include "support/test_pictures.h"
+#include "ar_fixture.h"
+
+namespace {
+
+using rt::TrackingState;
+using testing_support::FeatureRichPicture;
+
+constexpr float kWidth = 0.25f;
+
+// A picture standing upright, facing a camera at the origin that looks along z.
+rt::Pose Facing(glm::vec3 position, float yawDegrees = 0.0f, float tiltDegrees = 0.0f)
+{
+    const glm::quat upright = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    const glm::quat turned = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)) *
+                             glm::angleAxis(glm::radians(tiltDegrees), glm::vec3(1, 0, 0));
+    return {position, turned * upright};
+}
+
+float AngleDegrees(const glm::quat& a, const glm::quat& b)
+{
+    return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
+}
+
+class VisionTest : public ar_test::ARFixture {
+protected:
+    void SetUp() override
+    {
+        camera = std::make_shared<rt::SimulatedCamera>();
+        Install(std::make_shared<rt::VisionBackend>(camera));
+    }
+    std::shared_ptr<rt::SimulatedCamera> camera;
+};
+
+TEST_F(VisionTest, APictureAtAKnownPoseIsTrackedThere)
+{
+    struct Case {
+        const char* what;
+        rt::Pose devicePose;
+        rt::Pose picture;
+    };
+    const glm::quat deviceTurn = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0));
+    const Case cases[] = {
+        {"straight ahead", {}, Facing({0, 0, 0.5f})},
+        {"turned and tilted", {}, Facing({0.05f, -0.03f, 0.5f}, 25.0f, 15.0f)},
+        {"device moved and turned", {{0.3f, 1.2f, -0.2f}, deviceTurn},
+         {glm::vec3(0.3f, 1.2f, -0.2f) + deviceTurn * glm::vec3(0.02f, 0.0f, 0.5f), deviceTurn * Facing({}).rotation}},
+    };
+    const rt::Texture picture = FeatureRichPicture(11);
+    ASSERT_EQ(Add(picture, "A", kWidth), rt::AddReferenceImageJobStatus::Success);
+    for (const Case& c : cases) {
+        camera->devicePose = c.devicePose;
+        const std::size_t placed = camera->Place(picture, c.picture, kWidth);
+        Tick();
+        const rt::ARTrackedImage* image = tracker->Find(0);
+        ASSERT_NE(image, nullptr) << c.what;
+        EXPECT_EQ(image->trackingState, TrackingState::Tracking) << c.what;
+        EXPECT_LT(glm::distance(image->transform().position(), c.picture.position), 0.02f) << c.what;
+        EXPECT_LT(AngleDegrees(image->transform().rotation(), c.picture.rotation), 3.0f) << c.what;
+        camera->Remove(placed);
+    }
+}
+
+TEST_F(VisionTest, APictureNotInTheLibraryIsNotReported)
+{
+    Add(FeatureRichPicture(21), "A", kWidth);
+    camera->Place(FeatureRichPicture(22), Facing({0, 0, 0.5f}), kWidth);
+    Tick(3);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(VisionTest, APictureOutOfViewIsNoLongerTracked)
+{
+    Add(FeatureRichPicture(31), "A", kWidth);
+    const std::size_t placed = camera->Place(FeatureRichPicture(31), Facing({0, 0, 0.5f}), kWidth);
+    Tick();
+    ASSERT_EQ(reports.size(), 1u);
+    camera->Move(placed, Facing({2.0f, 0, 0.5f}));
+    Tick();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].updatedStates, std::vector<TrackingState>{TrackingState::Limited});
+}
+
+TEST_F(VisionTest, OfTwoPicturesInTheLibraryOnlyTheOneSeenIsReported)
+{
+    Add(FeatureRichPicture(41), "A", kWidth);
+    Add(FeatureRichPicture(42), "B", kWidth);
+    camera->Place(FeatureRichPicture(42), Facing({-0.05f, 0, 0.6f}, -10.0f), kWidth);
+    Tick(3);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0].added, std::vector<std::string>{"B"});
+    for (const auto& report : reports) EXPECT_EQ(report.updated.size() + report.added.size(), 1u);
+    EXPECT_EQ(tracker->Find(0), nullptr);
+}
+
+}  // namespace
