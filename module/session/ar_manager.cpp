@@ -1,6 +1,7 @@
 #include "module/session/ar_manager.h"
 
 #include <random>
+#include <stdexcept>
 
 #include "module/frame/game_events.h"
 #include "module/frame/logger.h"
@@ -8,6 +9,7 @@
 #include "module/ui/ui_manager.h"
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_title_window.h"
+#include "runtime/core/application.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/core/screen.h"
 #include "runtime/core/time.h"
@@ -49,6 +51,26 @@ void ARManager::Init()
     screen.autorotateToPortraitUpsideDown = false;
     screen.orientation = rt::ScreenOrientation::Portrait;
     uuid = NewRequestId();
+    GetARComponent();
+}
+
+void ARManager::GetARComponent()
+{
+    try {
+        auto& app = rt::Application::Current();
+        if (!arSession) arSession = app.FindObjectOfType<rt::ARSession>(true);
+        if (!arTrackedImageManager) arTrackedImageManager = app.FindObjectOfType<rt::ARTrackedImageManager>(true);
+        if (myRuntimeImageLibrary) return;
+        Logger::Log("myRuntimeImageLibrary1");
+        if (!arTrackedImageManager) throw std::runtime_error("the scene has no image tracker");
+        auto library = arTrackedImageManager->CreateRuntimeLibrary();
+        myRuntimeImageLibrary = std::dynamic_pointer_cast<rt::MutableRuntimeReferenceImageLibrary>(library);
+        arTrackedImageManager->SetReferenceLibrary(myRuntimeImageLibrary);
+        arTrackedImageManager->requestedMaxNumberOfMovingImages = 16;
+        arTrackedImageManager->SetEnabled(false);
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("InitImageLib") + e.what());
+    }
 }
 
 void ARManager::Awake()

@@ -6,11 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "module/frame/manager_base.h"
+#include "runtime/ar/ar_session.h"
+#include "runtime/ar/ar_tracked_image_manager.h"
+#include "runtime/ar/reference_image_library.h"
 #include "runtime/core/atomic_string.h"
+#include "runtime/core/ref.h"
 #include "runtime/host/host_bridge.h"
 
 namespace arhunt {
@@ -28,11 +33,19 @@ public:
     std::string eventId;
     // The request id sent with the event server queries.
     std::string uuid;
+    // The scene's AR components, taken once at boot; the library is none unless the tracker's
+    // backend can add images at run time.
+    rt::Ref<rt::ARSession> arSession;
+    rt::Ref<rt::ARTrackedImageManager> arTrackedImageManager;
+    std::shared_ptr<rt::MutableRuntimeReferenceImageLibrary> myRuntimeImageLibrary;
 
     // The device id, safe to read from any thread.
     std::string DeviceId() const { return deviceId.Load(); }
 
     void Init() override;
+    // Finds the AR session and image tracker and gives the tracker an empty run-time library,
+    // switched off; a failure is logged as "InitImageLib" + its text and the fields set so far stay.
+    void GetARComponent();
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -10,6 +10,8 @@
 #include "module/frame/deploy_settings.h"
 #include "module/frame/logger.h"
 #include "module/session/ar_manager.h"
+#include "runtime/ar/ar_system.h"
+#include "runtime/ar/scripted_backend.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/screen.h"
@@ -48,6 +50,7 @@ protected:
         ar = app.CreateObject("GameRoot")->AddComponent<ARManager>();
         ar->Init();
         app.Tick(1.0f / 60);
+        log.clear();
     }
     ~ARManagerTest() override
     {
@@ -201,6 +204,46 @@ TEST_F(ARManagerTest, InitFixesTheScreenAndDrawsARequestId)
     EXPECT_THAT(first, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
     ar->Genuuid();
     EXPECT_NE(ar->uuid, first);
+}
+
+TEST_F(ARManagerTest, WithoutAnImageTrackerTheLibraryStaysNoneAndTheFailureIsLogged)
+{
+    EXPECT_FALSE(ar->arTrackedImageManager);
+    EXPECT_FALSE(ar->myRuntimeImageLibrary);
+    ar->GetARComponent();
+    EXPECT_THAT(log, ::testing::Contains("myRuntimeImageLibrary1"));
+    EXPECT_THAT(log, ::testing::Contains("InitImageLibthe scene has no image tracker"));
+}
+
+TEST(ARManagerComponents, TheTrackerGetsAnEmptyMutableLibraryAndIsSwitchedOff)
+{
+    rt::PlatformLog::SetSink([](std::string_view) {});
+    for (const bool mutableLibrary : {true, false}) {
+        SCOPED_TRACE(mutableLibrary ? "mutable backend" : "fixed backend");
+        rt::Application app;
+        auto backend = std::make_shared<rt::ScriptedBackend>();
+        backend->mutableLibrary = mutableLibrary;
+        rt::ARSystem::Current().SetBackend(backend);
+        auto* session = app.CreateObject("AR Session")->AddComponent<rt::ARSession>();
+        auto* tracker = app.CreateObject("XR Origin")->AddComponent<rt::ARTrackedImageManager>();
+        auto* ar = app.CreateObject("GameRoot")->AddComponent<ARManager>();
+        ar->Init();
+        EXPECT_EQ(ar->arSession.Get(), session);
+        EXPECT_EQ(ar->arTrackedImageManager.Get(), tracker);
+        EXPECT_EQ(tracker->requestedMaxNumberOfMovingImages, 16);
+        EXPECT_FALSE(tracker->IsEnabled()) << "tracking starts when the trigger images are in";
+        if (mutableLibrary) {
+            ASSERT_TRUE(ar->myRuntimeImageLibrary);
+            EXPECT_EQ(ar->myRuntimeImageLibrary->count(), 0u);
+            EXPECT_EQ(tracker->referenceLibrary(), ar->myRuntimeImageLibrary);
+            const auto library = ar->myRuntimeImageLibrary;
+            ar->GetARComponent();
+            EXPECT_EQ(ar->myRuntimeImageLibrary, library) << "taken once";
+        } else {
+            EXPECT_FALSE(ar->myRuntimeImageLibrary) << "a library that cannot grow is not used";
+        }
+    }
+    rt::PlatformLog::SetSink({});
 }
 
 TEST_F(ARManagerTest, AnotherThreadSeesTheDeviceIdWhole)
