@@ -14,6 +14,7 @@
 
 #include "runtime/core/template.h"
 #include "runtime/render/animation_clip.h"
+#include "runtime/render/particle_system.h"
 
 namespace rt {
 
@@ -33,17 +34,7 @@ struct AudioSourceExtras {
     float spatialBlend = 0.0f;  // 0 plays as 2D, 1 as fully 3D
 };
 
-struct ParticleSystemExtras {
-    bool playOnAwake = true;
-    float duration = 1.0f;
-    bool loop = false;
-    float startLifetime = 0.5f;
-    float startSpeed = 1.0f;
-    float startSize = 0.05f;
-    glm::vec4 startColor{1.0f};
-    int maxParticles = 50;
-    float emissionRate = 30.0f;
-};
+using ParticleSystemExtras = ParticleSettings;
 
 struct AnimatorExtras {
     struct State {

@@ -12,8 +12,8 @@
 
 namespace rt {
 
-class ParticleSystem : public Component {
-public:
+// The emission settings, as a template or a model bundle's extras give them.
+struct ParticleSettings {
     bool playOnAwake = true;
     float duration = 1.0f;
     bool loop = false;
@@ -23,6 +23,10 @@ public:
     glm::vec4 startColor{1.0f};
     int maxParticles = 50;
     float emissionRate = 30.0f;
+};
+
+class ParticleSystem : public Component, public ParticleSettings {
+public:
 
     void Play();
     void Stop();
