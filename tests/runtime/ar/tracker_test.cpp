@@ -116,7 +116,8 @@ TEST_F(TrackerTest, NoMoreImagesAreFollowedThanRequested)
 {
     tracker->requestedMaxNumberOfMovingImages = 2;
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-        const std::string name = "P" + std::to_string(seed);
+        std::string name = std::to_string(seed);
+        name.insert(0, 1, 'P');
         Add(FeatureRichPicture(seed), name);
         backend->Show(name, kAhead, TrackingState::Tracking, 1);
     }
