@@ -1,7 +1,7 @@
 #include "module/frame/game_root.h"
 
 #include "module/frame/manager_base.h"
-#include "module/services/pool_attribute.h"
+#include "module/frame/pool_attribute.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/core/resources.h"
 

@@ -7,7 +7,7 @@
 #include <typeindex>
 
 #include "module/frame/singletons.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 
 namespace arhunt {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "module/frame/manager_base.h"
-#include "module/session/records/event_image_data.h"
-#include "module/session/records/model_position.h"
+#include "module/records/event_image_data.h"
+#include "module/records/model_position.h"
 #include "runtime/assets/asset_bundle.h"
 #include "runtime/assets/texture.h"
 #include "runtime/core/delegate.h"

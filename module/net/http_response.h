@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "module/session/records/record_json.h"
+#include "module/records/record_json.h"
 
 namespace arhunt {
 

@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "module/session/records/event_config.h"
+#include "module/records/event_config.h"
 #include "module/ui/event_manager.h"
 #include "module/ui/windows/count_down.h"
 

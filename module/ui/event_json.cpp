@@ -9,9 +9,9 @@
 
 #include "module/frame/logger.h"
 #include "module/services/res_manager.h"
-#include "module/session/records/record_json.h"
+#include "module/records/record_json.h"
 #include "module/ui/event_catalogue.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "runtime/assets/sprite.h"
 #include "runtime/assets/texture.h"
 #include "runtime/core/exceptions.h"

@@ -16,7 +16,7 @@
 #include "module/ui/frame_event_type.h"
 #include "runtime/core/component.h"
 #include "runtime/core/delegate.h"
-#include "runtime/input/pointer_handlers.h"
+#include "runtime/events/pointer_handlers.h"
 #include "runtime/physics/collider.h"
 #include "runtime/physics/collider_2d.h"
 #include "runtime/physics/contact_handlers.h"

@@ -9,7 +9,7 @@
 #include <typeindex>
 
 #include "module/frame/manager_base.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "module/ui/ui_panel_base.h"
 #include "module/ui/ui_tips.h"
 #include "runtime/core/ref.h"

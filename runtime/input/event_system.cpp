@@ -6,7 +6,7 @@
 #include "runtime/core/exceptions.h"
 #include "runtime/core/notify.h"
 #include "runtime/input/input.h"
-#include "runtime/input/pointer_handlers.h"
+#include "runtime/events/pointer_handlers.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/render/camera.h"
 #include "runtime/ui/ui_raycast.h"

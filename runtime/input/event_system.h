@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "runtime/core/delegate.h"
-#include "runtime/input/pointer_event_data.h"
+#include "runtime/events/pointer_event_data.h"
 
 namespace rt {
 

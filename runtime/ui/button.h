@@ -4,7 +4,7 @@
 
 #include "runtime/core/component.h"
 #include "runtime/core/delegate.h"
-#include "runtime/input/pointer_handlers.h"
+#include "runtime/events/pointer_handlers.h"
 
 namespace rt {
 

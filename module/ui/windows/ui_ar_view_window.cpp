@@ -4,7 +4,7 @@
 #include "module/services/audio_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_manager.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "module/ui/windows/window_text.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/ui/rect_transform.h"

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "module/session/records/event_config.h"
+#include "module/records/event_config.h"
 #include "module/ui/event_catalogue.h"
 #include "module/ui/ui_panel_base.h"
 #include "module/ui/windows/count_down.h"

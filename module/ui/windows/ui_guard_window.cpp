@@ -6,7 +6,7 @@
 
 #include "module/frame/logger.h"
 #include "module/services/res_manager.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "runtime/assets/sprite.h"
 #include "runtime/core/component_registry.h"
 

@@ -4,7 +4,7 @@
 
 #include "module/ui/event_catalogue.h"
 #include "module/ui/event_manager.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/core/platform_log.h"
 

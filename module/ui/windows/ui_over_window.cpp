@@ -1,6 +1,6 @@
 #include "module/ui/windows/ui_over_window.h"
 
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "runtime/core/component_registry.h"
 
 namespace arhunt {

@@ -2,7 +2,7 @@
 
 #include "module/services/audio_manager.h"
 #include "module/ui/event_manager.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/ui/tween.h"
 

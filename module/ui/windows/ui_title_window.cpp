@@ -3,7 +3,7 @@
 #include "module/frame/logger.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_manager.h"
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 #include "module/ui/windows/window_text.h"
 #include "runtime/assets/sprite.h"
 #include "runtime/core/component_registry.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "module/session/records/event_config.h"
+#include "module/records/event_config.h"
 #include "module/ui/event_catalogue.h"
 #include "module/ui/ui_panel_base.h"
 #include "runtime/core/task.h"

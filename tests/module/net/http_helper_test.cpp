@@ -8,7 +8,7 @@
 #include "module/frame/deploy_settings.h"
 #include "module/frame/logger.h"
 #include "module/net/http_helper.h"
-#include "module/session/records/response_data.h"
+#include "module/records/response_data.h"
 #include "runtime/core/scene_object.h"
 #include "runtime/web/web_fixture.h"
 #include "support/raw_http_listener.h"

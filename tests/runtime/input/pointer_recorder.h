@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/core/component.h"
-#include "runtime/input/pointer_handlers.h"
+#include "runtime/events/pointer_handlers.h"
 
 class PointerRecorder : public rt::Behaviour,
                         public rt::IPointerEnterHandler,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "module/session/records/record_fields.h"
-#include "module/session/records/response_data.h"
+#include "module/records/record_fields.h"
+#include "module/records/response_data.h"
 
 namespace arhunt {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "module/session/records/record_fields.h"
+#include "module/records/record_fields.h"
 
 namespace arhunt {
 

@@ -10,8 +10,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "module/session/records/record_fields.h"
-#include "module/session/records/response_data.h"
+#include "module/records/record_fields.h"
+#include "module/records/response_data.h"
 #include "runtime/audio/audio_clip.h"
 #include "runtime/core/template.h"
 

@@ -1,4 +1,4 @@
-#include "module/ui/ui_element.h"
+#include "module/frame/ui_element.h"
 
 #include <algorithm>
 #include <stdexcept>

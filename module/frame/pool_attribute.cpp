@@ -1,4 +1,4 @@
-#include "module/services/pool_attribute.h"
+#include "module/frame/pool_attribute.h"
 
 namespace arhunt {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "module/session/records/coupon_activity_data.h"
-#include "module/session/records/event_config.h"
-#include "module/session/records/event_image_data.h"
-#include "module/session/records/event_log_info.h"
-#include "module/session/records/model_position.h"
-#include "module/session/records/record_json.h"
+#include "module/records/coupon_activity_data.h"
+#include "module/records/event_config.h"
+#include "module/records/event_image_data.h"
+#include "module/records/event_log_info.h"
+#include "module/records/model_position.h"
+#include "module/records/record_json.h"
 #include "sample_answers.h"
 
 namespace arhunt {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "module/session/records/event_config.h"
-#include "module/session/records/record_fields.h"
-#include "module/session/records/response_data.h"
+#include "module/records/event_config.h"
+#include "module/records/record_fields.h"
+#include "module/records/response_data.h"
 
 namespace arhunt {
 

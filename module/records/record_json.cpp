@@ -1,4 +1,4 @@
-#include "module/session/records/record_json.h"
+#include "module/records/record_json.h"
 
 #include <limits>
 

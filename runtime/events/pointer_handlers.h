@@ -3,7 +3,7 @@
 // an active and enabled component implementing it, and to every such component on that node.
 #pragma once
 
-#include "runtime/input/pointer_event_data.h"
+#include "runtime/events/pointer_event_data.h"
 
 namespace rt {
 
