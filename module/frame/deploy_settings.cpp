@@ -30,6 +30,7 @@ void VisitSettings(DeploySettings& settings, Visit&& visit)
     visit("caFile", settings.caFile);
     visit("requestCookie", settings.requestCookie);
     visit("hostPackage", settings.hostPackage);
+    visit("debugLogEndPoint", settings.debugLogEndPoint);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct DeploySettings {
     std::string requestCookie;
     // The Java package of the host's activity classes ("arhunt.host").
     std::string hostPackage;
+    // Where the remote debug log sends its datagrams: "a.b.c.d:port".
+    std::string debugLogEndPoint;
 
     // Reads a settings file; on a missing file, text that is not JSON, an unknown key or a
     // value that is not a string, returns none and puts the reason in `error`.
