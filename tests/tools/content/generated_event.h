@@ -46,7 +46,10 @@ inline void ServerFiles(const nlohmann::json& json, std::vector<std::string>& ou
         for (const auto& value : json) ServerFiles(value, out);
 }
 
-class GeneratedEvent : public ::testing::Test {
+// A test fixture (on `Base`, a fixture of its own or ::testing::Test) whose suite shares one
+// generated event.
+template <class Base>
+class GeneratedEventOn : public Base {
 protected:
     static void SetUpTestSuite()
     {
@@ -78,5 +81,7 @@ protected:
     static inline std::unique_ptr<testing_support::TempDir> dir;
     static inline std::vector<std::string> eventIds;
 };
+
+using GeneratedEvent = GeneratedEventOn<::testing::Test>;
 
 }  // namespace content_tests
