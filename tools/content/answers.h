@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/demo_models.h"
-#include "content/posters.h"
 #include "module/session/records/event_image_data.h"
 #include "module/session/records/event_log_info.h"
 #include "module/session/records/model_position.h"

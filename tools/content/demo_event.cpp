@@ -40,9 +40,11 @@ public:
     // A picture below files/, encoded by its extension (".jpg" or ".png").
     void Picture(const std::string& relative, const cv::Mat& picture) const
     {
+        const std::string extension = fs::path(relative).extension().string();
+        std::vector<int> parameters;
+        if (extension == ".jpg") parameters = {cv::IMWRITE_JPEG_QUALITY, 92};
         std::vector<std::uint8_t> encoded;
-        const std::vector<int> quality{cv::IMWRITE_JPEG_QUALITY, 92};
-        if (!cv::imencode(fs::path(relative).extension().string(), picture, encoded, quality))
+        if (!cv::imencode(extension, picture, encoded, parameters))
             throw ContentError("cannot encode " + relative);
         Bytes(fs::path("files") / relative, encoded);
     }
@@ -146,13 +148,19 @@ void WriteDemoEvent(const fs::path& folder, const FontFace& font)
     fs::path staging = folder;
     staging += ".partial";
     fs::remove_all(staging);
-    const EventWriter out(staging);
-    out.Text(kMarkerFile, "made by arhunt-content\n");
-    const std::vector<DemoModel> models = DemoModels();
-    const std::vector<PosterFile> posters = WritePosters(out, text);
-    WritePanels(out, text);
-    WritePages(out);
-    WriteAnswers(out, posters, WriteBundles(out, models));
+    try {
+        const EventWriter out(staging);
+        out.Text(kMarkerFile, "made by arhunt-content\n");
+        const std::vector<DemoModel> models = DemoModels();
+        const std::vector<PosterFile> posters = WritePosters(out, text);
+        WritePanels(out, text);
+        WritePages(out);
+        WriteAnswers(out, posters, WriteBundles(out, models));
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        throw;
+    }
 
     fs::remove_all(folder);
     std::error_code error;

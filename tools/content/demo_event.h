@@ -23,9 +23,10 @@ inline constexpr const char* kNoChanceUser = "nochance";
 // ever replaced.
 inline constexpr const char* kMarkerFile = ".arhunt-demo-event";
 
-// Writes the event into `folder`, beside it first and then in its place, so that the folder
-// is either the old event or the whole new one. Throws ContentError (or pack::PackError) when
-// the folder exists, is not empty and was not made by the generator, or a file cannot be made.
+// Writes the event beside `folder` and moves it into place once it is whole, so that a failed
+// run leaves neither a half-made event nor its scraps, and any earlier event stays. Throws
+// ContentError (or pack::PackError) when the folder exists, is not empty and was not made by
+// the generator, or a file cannot be made.
 void WriteDemoEvent(const std::filesystem::path& folder, const FontFace& font);
 
 }  // namespace content
