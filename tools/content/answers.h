@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "content/demo_models.h"
-#include "module/session/records/event_image_data.h"
-#include "module/session/records/event_log_info.h"
-#include "module/session/records/model_position.h"
-#include "module/session/records/record_json.h"
+#include "module/records/event_image_data.h"
+#include "module/records/event_log_info.h"
+#include "module/records/model_position.h"
+#include "module/records/record_json.h"
 
 namespace content {
 

@@ -9,7 +9,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "module/session/records/event_config.h"
+#include "module/records/event_config.h"
 
 namespace content {
 

@@ -5,11 +5,11 @@
 
 #include "generated_event.h"
 #include "module/net/bullet_list_return_data.h"
-#include "module/session/records/event_config.h"
-#include "module/session/records/event_image_data.h"
-#include "module/session/records/event_log_info.h"
-#include "module/session/records/model_position.h"
-#include "module/session/records/record_json.h"
+#include "module/records/event_config.h"
+#include "module/records/event_image_data.h"
+#include "module/records/event_log_info.h"
+#include "module/records/model_position.h"
+#include "module/records/record_json.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "generated_event.h"
-#include "module/session/records/event_image_data.h"
-#include "module/session/records/model_position.h"
-#include "module/session/records/record_json.h"
+#include "module/records/event_image_data.h"
+#include "module/records/model_position.h"
+#include "module/records/record_json.h"
 #include "runtime/ar/ar_session.h"
 #include "runtime/ar/ar_system.h"
 #include "runtime/ar/ar_tracked_image.h"
