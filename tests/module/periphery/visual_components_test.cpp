@@ -6,6 +6,10 @@
 #include "module/periphery/calculate_window.h"
 #include "module/periphery/frame_anim.h"
 #include "module/periphery/move.h"
+#include "module/periphery/ui_helpers.h"
+#include "runtime/core/screen.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/text.h"
 #include "module/ui/event_catalogue.h"
 #include "module/ui/event_manager.h"
 #include "runtime/ar/ar_system.h"
@@ -122,6 +126,49 @@ TEST_F(ARSessionViewTest, TellsTheUserWhereARIsNotSupported)
     EXPECT_EQ(errors, std::vector<std::string>{"您的手機不支援AR功能"});
     const auto lines = PlatformLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "no support ARSession"), lines.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VisualComponentsTest, ACanvasTextTakesTheARCameraAndItsTextReadsThrough)
+{
+    Boot(R"({"name": "Main", "objects": [
+        {"name": "XR Origin", "children": [{"name": "AR Camera", "components": [{"type": "Camera"}, {"type": "ARPoseDriver"}]}]},
+        {"name": "Label", "components": [{"type": "Canvas"}, {"type": "CanvasTextManager", "m_TextElement": "Line"}],
+         "children": [{"name": "Line", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "前方"}]}]},
+        {"name": "Empty", "components": [{"type": "CanvasTextManager"}]}]})");
+    auto* manager = app.FindObject("Label")->GetComponent<arhunt::CanvasTextManager>();
+    EXPECT_EQ(manager->text(), "前方");
+    manager->SetText("後方");
+    EXPECT_EQ(app.FindObject("Line")->GetComponent<rt::Text>()->text, "後方");
+    EXPECT_EQ(app.FindObject("Label")->GetComponent<rt::Canvas>()->worldCamera.Get(),
+              app.FindObject("AR Camera")->GetComponent<rt::Camera>());
+    EXPECT_EQ(app.FindObject("Empty")->GetComponent<arhunt::CanvasTextManager>()->text(), std::nullopt);
+}
+
+TEST_F(VisualComponentsTest, APointIsOverTheInterfaceWhenAnElementIsUnderIt)
+{
+    Boot(R"({"name": "Main", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+        "children": [{"name": "Panel", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [100, 100], "anchoredPosition": [50, 50]},
+            {"type": "Image"}]}]}]})");
+    EXPECT_TRUE(arhunt::BlockUIExtensions::IsPointOverUIObject({50, 50}));
+    EXPECT_FALSE(arhunt::BlockUIExtensions::IsPointOverUIObject({500, 500}));
+}
+
+TEST_F(VisualComponentsTest, TheSafeAreaIsTheWholeScreenUnlessOneIsSet)
+{
+    Boot(R"({"name": "Main", "objects": []})");
+    auto& screen = rt::Screen::state();
+    const auto saved = screen;
+    screen.width = 720;
+    screen.height = 1280;
+    EXPECT_EQ(rt::Screen::safeArea(), glm::ivec4(0, 0, 720, 1280));
+    screen.safeArea = {0, 60, 720, 1160};
+    EXPECT_EQ(rt::Screen::safeArea(), glm::ivec4(0, 60, 720, 1160));
+    screen = saved;
 }
 
 }  // namespace
