@@ -39,7 +39,12 @@ TEST_F(SessionTest, TheAvailabilityCheckAnswersOnALaterFrame)
         fresh.Tick(1.0f / 60);
         EXPECT_TRUE(check->isDone());
         EXPECT_EQ(rt::ARSession::state(), c.running) << "supported " << c.supported;
-        EXPECT_TRUE(rt::ARSession::CheckAvailability()->isDone()) << "a known answer is given at once";
+        const auto again = rt::ARSession::CheckAvailability();
+        EXPECT_FALSE(again->isDone()) << "a known answer comes on a later frame too";
+        EXPECT_EQ(rt::ARSession::state(), c.running);
+        fresh.Tick(1.0f / 60);
+        EXPECT_TRUE(again->isDone());
+        EXPECT_EQ(rt::ARSession::state(), c.running);
     }
 }
 
