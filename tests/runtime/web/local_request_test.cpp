@@ -183,6 +183,29 @@ TEST_F(WebFixture, DestroyingTheOwnerDropsItsRequestInFlight)
     for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
 }
 
+TEST_F(WebFixture, ATaskStoppedWhileItAwaitsARequestThatLivesOnIsNeverResumed)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    struct Waiter : rt::Behaviour {};
+    auto request = std::make_shared<rt::WebRequest>(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    bool resumed = false;
+    bool listenerCalled = false;
+    request->OnCompleted([&] { listenerCalled = true; });
+    rt::SceneObject* object = app.CreateObject("waiter");
+    auto* waiter = object->AddComponent<Waiter>();
+    const rt::TaskHandle task = waiter->StartTask([](std::shared_ptr<rt::WebRequest> r, bool& flag) -> rt::Task<> {
+        rt::WebClient::Current().Send(*r);
+        co_await r;
+        flag = true;
+    }(request, resumed));
+    app.DestroyImmediate(object);
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_TRUE(listenerCalled);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(task.IsRunning());
+}
+
 }  // namespace
 
 namespace {
