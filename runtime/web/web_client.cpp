@@ -17,8 +17,8 @@ struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
-// Why curl would refuse `url` before sending it; empty when it is a well-formed http, https
-// or file URL.
+}  // namespace
+
 std::string UrlProblem(const std::string& url)
 {
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
@@ -33,8 +33,6 @@ std::string UrlProblem(const std::string& url)
     if (name != "http" && name != "https" && name != "file") return "unsupported URL scheme " + name;
     return {};
 }
-
-}  // namespace
 
 WebClient::WebClient(Application& application)
     : app(application), previous(current), connections(std::make_unique<WebConnections>())

@@ -23,6 +23,9 @@ namespace rt {
 class Application;
 class WebConnections;
 
+// Why Send would refuse `url`; empty when it is a well-formed http, https or file URL.
+std::string UrlProblem(const std::string& url);
+
 class WebClient {
 public:
     using Observer = std::function<void(const WebExchange&)>;
