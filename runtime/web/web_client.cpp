@@ -60,6 +60,11 @@ void WebClient::SetExtraCaFile(std::string path)
     extraCaFile = std::move(path);
 }
 
+void WebClient::SetMaxBodyBytes(std::size_t bytes)
+{
+    maxBody = bytes;
+}
+
 void WebClient::SetObserver(Observer newObserver)
 {
     observer = std::move(newObserver);
@@ -75,7 +80,7 @@ bool WebClient::Send(WebRequest& request)
         Refuse(request, problem);
         return false;
     }
-    if (!connections->IsRunning() || !request.Prepare(extraCaFile)) {
+    if (!connections->IsRunning() || !request.Prepare(extraCaFile, maxBody)) {
         Refuse(request, "the request could not be started");
         return false;
     }

@@ -120,9 +120,10 @@ std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view n
     return found->value;
 }
 
-bool WebRequest::Prepare(const std::string& extraCaFile)
+bool WebRequest::Prepare(const std::string& extraCaFile, std::size_t maxBody)
 {
     transfer = std::make_shared<WebTransfer>();
+    transfer->maxBody = maxBody;
     CURL* easy = transfer->easy;
     if (!easy) return false;
 
@@ -187,7 +188,8 @@ void WebRequest::Collect(std::string_view abortReason)
 
     if (transfer->storeFailed) {
         resultValue = WebResult::DataProcessingError;
-        errorText = "the response body did not fit in memory";
+        errorText = transfer->overLimit ? "the response body passed the limit of " + std::to_string(transfer->maxBody) + " bytes"
+                                        : "the response body did not fit in memory";
     } else if (curlCode != CURLE_OK) {
         resultValue = WebResult::ConnectionError;
         errorText = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(curlCode);

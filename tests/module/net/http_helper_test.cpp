@@ -194,6 +194,23 @@ TEST_F(HttpHelperTest, ResponsesCarryCodeMessageHeadersAndBodyOrNoneAfterAConnec
     EXPECT_THROW(late.Deserialize<ResponseData>(), std::runtime_error);
 }
 
+TEST_F(HttpHelperTest, AReplyWhoseBodyCannotBeKeptKeepsItsStatusAndHeaders)
+{
+    std::filesystem::create_directories(events.path() / "files");
+    std::ofstream(events.path() / "files/long.json") << std::string(100, ' ') << "{}";
+    auto& server = StartServer();
+    HttpHelper& helper = MakeHelper(server.BaseUrl());
+    web.SetMaxBodyBytes(10);
+    helper.testGet(server.BaseUrl() + "/files/long.json", "u", Keep());
+    const HttpResponse response = WaitForResponse();
+    EXPECT_EQ(response.code, 200);
+    ASSERT_TRUE(response.message);
+    ASSERT_TRUE(response.headers);
+    EXPECT_EQ(response.headers->at("Content-Length"), "102");
+    EXPECT_EQ(response.text, "");
+    EXPECT_FALSE(response.bytes);
+}
+
 TEST_F(HttpHelperTest, AnAddressThatCannotBeUsedFailsOnALaterFrameAndGoesNowhereElse)
 {
     RawHttpListener listener;
