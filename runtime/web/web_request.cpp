@@ -109,7 +109,8 @@ void WebRequest::SetUploadBody(std::string bytes, std::string contentType)
 
 void WebRequest::Abort()
 {
-    if (client) client->Finish(*this, "Request aborted");
+    // A refused request is not in flight: it completes with its refusal.
+    if (client && transfer) client->Finish(*this, "Request aborted");
 }
 
 std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view name) const
@@ -119,9 +120,10 @@ std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view n
     return found->value;
 }
 
-bool WebRequest::Prepare(const std::string& extraCaFile)
+bool WebRequest::Prepare(const std::string& extraCaFile, std::size_t maxBody)
 {
     transfer = std::make_shared<WebTransfer>();
+    transfer->maxBody = maxBody;
     CURL* easy = transfer->easy;
     if (!easy) return false;
 
@@ -186,7 +188,8 @@ void WebRequest::Collect(std::string_view abortReason)
 
     if (transfer->storeFailed) {
         resultValue = WebResult::DataProcessingError;
-        errorText = "the response body did not fit in memory";
+        errorText = transfer->overLimit ? "the response body passed the limit of " + std::to_string(transfer->maxBody) + " bytes"
+                                        : "the response body did not fit in memory";
     } else if (curlCode != CURLE_OK) {
         resultValue = WebResult::ConnectionError;
         errorText = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(curlCode);
