@@ -27,6 +27,55 @@ constexpr std::size_t kMaxDepth = 64;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
+// tinygltf turns JSON into its own values recursively, so a file nested thousands of levels deep
+// would run the stack out inside it. The JSON chunk is measured first by an iterative SAX pass.
+class DepthCheck : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Enter()
+    {
+        tooDeep = ++depth > kMaxDepth;
+        return !tooDeep;
+    }
+    bool Leave()
+    {
+        --depth;
+        return true;
+    }
+    std::size_t depth = 0;
+};
+
+// Refuses a binary glTF whose JSON chunk nests deeper than kMaxDepth; anything else malformed is
+// left for tinygltf to refuse with its own reason.
+void CheckJsonDepth(std::span<const std::uint8_t> glb)
+{
+    constexpr std::size_t kChunkStart = 20;  // the 12-byte header, then the chunk's length and type
+    if (glb.size() < kChunkStart || !std::equal(glb.begin() + 16, glb.begin() + 20, "JSON")) return;
+    std::uint32_t length = 0;
+    std::memcpy(&length, glb.data() + 12, 4);  // little-endian, as glTF is written and read here
+    if (length > glb.size() - kChunkStart) return;
+    DepthCheck check;
+    nlohmann::json::sax_parse(glb.begin() + kChunkStart, glb.begin() + kChunkStart + length, &check);
+    if (check.tooDeep) Fail("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
+
 // Typed, bounds-checked reading of accessor data. An accessor's extent is checked against its
 // buffer view and buffer before anything is allocated for it.
 class AccessorReader {
@@ -397,6 +446,11 @@ std::shared_ptr<Template> ReadGltfTemplate(std::span<const std::uint8_t> glb, co
 {
     const std::string where = "template " + name + ": ";
     if (glb.size() > std::numeric_limits<unsigned int>::max()) Fail(where + "too large");
+    try {
+        CheckJsonDepth(glb);
+    } catch (const std::runtime_error& e) {
+        Fail(where + e.what());
+    }
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({NoFileExists, KeepPath, NoRead, NoWrite, nullptr});
     loader.SetImageLoader(SkipImage, nullptr);

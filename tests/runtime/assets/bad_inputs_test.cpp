@@ -96,6 +96,36 @@ TEST(BadJson, KeysOfTheWrongKindOrOutOfAFloatsRangeAreRefusedByName)
     }
 }
 
+// A binary glTF of one node whose extras hold `depth` nested arrays under a key nobody reads.
+Bytes DeepExtrasGlb(std::size_t depth)
+{
+    std::string json = R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"a","extras":{"deep":)" +
+                       std::string(depth, '[') + std::string(depth, ']') + "}}]}";
+    json.resize((json.size() + 3) / 4 * 4, ' ');
+    Bytes glb;
+    const auto word = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) glb.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    glb.insert(glb.end(), {'g', 'l', 'T', 'F'});
+    word(2);
+    word(static_cast<std::uint32_t>(20 + json.size()));
+    word(static_cast<std::uint32_t>(json.size()));
+    glb.insert(glb.end(), {'J', 'S', 'O', 'N'});
+    glb.insert(glb.end(), json.begin(), json.end());
+    return glb;
+}
+
+TEST(BadGlb, JsonNestedTooDeepIsRefusedBeforeTinygltfReadsIt)
+{
+    EXPECT_EQ(rt::ReadGltfTemplate(DeepExtrasGlb(50), "model")->root.name, "a");
+    try {
+        rt::ReadGltfTemplate(DeepExtrasGlb(100000), "model");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "template model: JSON nested deeper than 64 levels");
+    }
+}
+
 TEST(BadBundle, ATemplateWithNanKeyTimesGivesNoAssetAndSaysWhy)
 {
     LogCapture log;
