@@ -25,6 +25,7 @@ function(arhunt_add_test name)
   target_compile_options(${name} PRIVATE ${ARHUNT_WARNINGS})
   arhunt_link(${name} PRIVATE ${T_LAYERS})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
-  target_compile_definitions(${name} PRIVATE ARHUNT_TEST_CONTENT="${CMAKE_SOURCE_DIR}/content")
+  target_compile_definitions(${name} PRIVATE ARHUNT_TEST_CONTENT="${CMAKE_SOURCE_DIR}/content"
+                                             ARHUNT_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
 endfunction()
