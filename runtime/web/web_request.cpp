@@ -1,5 +1,6 @@
 #include "runtime/web/web_request.h"
 
+#include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/web/web_client.h"
 #include "runtime/web/web_transfer.h"
@@ -43,6 +44,13 @@ std::string HeaderLine(const WebHeader& header)
     return header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
 }
 
+// Giving back the pages of a large body takes milliseconds; the worker does it.
+void ReleaseOffMainLoop(std::string& bytes)
+{
+    if (bytes.size() < WebRequest::kLargeBody) return;
+    if (Application* app = Application::TryCurrent()) app->worker().Release(std::move(bytes));
+}
+
 }  // namespace
 
 std::string_view MethodName(WebMethod method)
@@ -67,6 +75,7 @@ WebRequest::WebRequest(WebMethod method, std::string url) : methodValue(method),
 WebRequest::~WebRequest()
 {
     if (client) client->Release(*this);
+    ReleaseOffMainLoop(body);
 }
 
 bool WebRequest::SetRequestHeader(std::string name, std::string value)
@@ -206,6 +215,7 @@ void WebRequest::Collect(std::string_view abortReason)
     if (resultValue != WebResult::ConnectionError && resultValue != WebResult::DataProcessingError) {
         body = std::move(transfer->body);
     }
+    ReleaseOffMainLoop(transfer->body);
     transfer.reset();
 }
 

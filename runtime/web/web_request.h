@@ -43,8 +43,10 @@ struct WebHeader {
 class WebRequest : public AsyncOperation {
 public:
     WebRequest(WebMethod method, std::string url);
-    // A request still in flight is dropped without calling its listeners.
+    // A request still in flight is dropped without calling its listeners. A body of
+    // kLargeBody bytes or more is released by the application's background worker.
     ~WebRequest() override;
+    static constexpr std::size_t kLargeBody = 64 * 1024;
 
     // Set-up, before Send. A header set again under the same name (in any letter case)
     // replaces the earlier value in its place. A name or value that would break the header
