@@ -1,6 +1,7 @@
 #include "runtime/render/gl/ui_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -165,7 +166,10 @@ void UiPass::DrawText(const Text& text, glm::vec4 tint)
 {
     if (!glyphs || text.text.empty()) return;
     const auto runs = text.Runs();
-    const auto placed = LayoutText(runs, text.fontSize, text.alignment, text.ScreenRect(), *glyphs);
+    // A scaled node (a window popping in) scales its text with it.
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * text.transform().lossyScale().y));
+    if (pixelSize <= 0) return;
+    const auto placed = LayoutText(runs, pixelSize, text.alignment, text.ScreenRect(), *glyphs);
     if (placed.empty()) return;
     Bind(atlasTexture, true);
     for (const PlacedGlyph& glyph : placed) {

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "drawing_fixture.h"
+#include "pack/model_writer.h"
+#include "runtime/assets/gltf_template.h"
 #include "runtime/ar/ar_session.h"
 #include "runtime/ar/ar_system.h"
 #include "runtime/ar/simulated_camera.h"
@@ -191,6 +193,31 @@ TEST_F(DrawingTest, ADissolvingModel)
     EXPECT_GT(halfway.shown, whole.shown / 10);
     EXPECT_GT(halfway.edge, 20);
     EXPECT_EQ(gone.shown, 0);
+}
+
+// A model as bundles bring it (the packer's glTF, read by the template loader) is drawn like
+// one made in code: same place, lit from the same side.
+TEST_F(DrawingTest, APackedModelIsDrawnFromItsTemplate)
+{
+    SetScreen(96, 96);
+    MakeCamera({0, 0, -2});
+    pack::ModelSpec spec;
+    spec.name = "Ball";
+    spec.shape = pack::Shape::Sphere;
+    spec.size = 0.8f;
+    spec.color = {0.9f, 0.3f, 0.2f, 1.0f};
+    const auto glb = pack::WriteModel(spec);
+    const auto ball = rt::ReadGltfTemplate(glb, "Ball");
+    app->Instantiate(*ball);
+
+    const auto frame = Capture();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(MatchesReference(*frame, "packed_model"));
+    const glm::ivec4 centre = PixelAt(*frame, 48, 48);
+    EXPECT_GT(centre.r, centre.g + 60);
+    // The light comes from the upper left: that side of the ball is the brighter one.
+    EXPECT_GT(PixelAt(*frame, 38, 38).r, PixelAt(*frame, 58, 58).r + 20);
+    EXPECT_TRUE(Near(PixelAt(*frame, 48, 4), PixelAt(*frame, 0, 0), 2)) << "the ball ends within its size";
 }
 
 TEST_F(DrawingTest, AlphaBlendShowsWhatIsBehind)
