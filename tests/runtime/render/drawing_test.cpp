@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "drawing_fixture.h"
@@ -10,10 +12,13 @@
 #include "runtime/ar/simulated_camera.h"
 #include "runtime/ar/vision_backend.h"
 #include "runtime/assets/sprite.h"
+#include "runtime/core/platform_log.h"
 #include "runtime/render/camera.h"
+#include "runtime/render/gl/egl_context.h"
 #include "runtime/render/mesh_renderer.h"
 #include "runtime/render/particle_system.h"
 #include "runtime/ui/button.h"
+#include "runtime/ui/canvas.h"
 #include "runtime/ui/image.h"
 #include "runtime/ui/rect_transform.h"
 #include "runtime/ui/text.h"
@@ -91,6 +96,24 @@ TEST_F(DrawingTest, ImagesWithSpritesTintsAndFills)
     // A quarter filled upwards, blended at half alpha.
     const glm::ivec4 low = PixelAt(*frame, 72, 86), high = PixelAt(*frame, 72, 70);
     EXPECT_GT(low.b, high.b + 60);
+}
+
+TEST_F(DrawingTest, CanvasOrderThenSiblingOrderDecideWhatIsOnTop)
+{
+    SetScreen(32, 32);
+    rt::SceneObject* front = MakeCanvas();
+    front->GetComponent<rt::Canvas>()->sortingOrder = 2;
+    rt::SceneObject* back = MakeCanvas();
+    auto cover = [&](rt::SceneObject* canvas, const char* name, glm::vec4 color, glm::vec2 corner) {
+        Place(*app, canvas, name, corner, {16, 32})->AddComponent<rt::Image>()->color = color;
+    };
+    cover(front, "Green", {0, 1, 0, 1}, {0, 0});
+    cover(back, "Red", {1, 0, 0, 1}, {0, 0});
+    cover(back, "Blue", {0, 0, 1, 1}, {16, 0});
+    cover(back, "White", {1, 1, 1, 1}, {16, 0});
+    const auto frame = Capture();
+    EXPECT_TRUE(Near(PixelAt(*frame, 8, 16), {0, 255, 0, 255}, 2)) << "the higher sorting order is on top";
+    EXPECT_TRUE(Near(PixelAt(*frame, 24, 16), {255, 255, 255, 255}, 2)) << "the later sibling is on top";
 }
 
 TEST_F(DrawingTest, ADisabledButtonIsDimmed)
@@ -317,6 +340,47 @@ TEST_F(DrawingTest, GlResourcesGoWithTheirObjects)
     ASSERT_TRUE(renderer->Draw());
     EXPECT_EQ(renderer->lastFrame().meshes, 0u);
     EXPECT_EQ(renderer->lastFrame().textures, 0u);
+}
+
+TEST_F(DrawingTest, AnUnknownShaderIsDrawnLitAndNamedOnce)
+{
+    std::vector<std::string> logged;
+    rt::PlatformLog::SetHook([&](std::string_view line) { logged.emplace_back(line); });
+    SetScreen(32, 32);
+    MakeCamera({0, 0, -3});
+    MakeCube("Cube", 1.0f, R"({"shader": "3d/glow", "colors": {"_Color": [0, 1, 0, 1]}})");
+    const glm::ivec4 centre = PixelAt(*Capture(), 16, 16);
+    Capture();
+    rt::PlatformLog::SetHook({});
+    EXPECT_GT(centre.g, 80);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "render: unknown shader 3d/glow, drawn as 3d/lit"), 1);
+}
+
+TEST(Renderer, WithoutItsFontTextIsLeftOutAndTheRestIsDrawn)
+{
+    std::string error;
+    auto context = rt::EglHeadlessContext::Open(error);
+    if (!context) GTEST_SKIP() << "no headless OpenGL ES 3: " << error;
+    std::vector<std::string> logged;
+    rt::PlatformLog::SetHook([&](std::string_view line) { logged.emplace_back(line); });
+    rt::Application app;
+    app.screen().width = app.screen().height = 32;
+    rt::RendererSettings settings;
+    settings.fontFile = "/nonexistent/font.ttc";
+    rt::Renderer& renderer = app.Service<rt::Renderer>();
+    const bool started = renderer.Use(std::move(context), settings);
+    rt::PlatformLog::SetHook({});
+    ASSERT_TRUE(started);
+    rt::SceneObject* node = app.CreateObject("Canvas");
+    node->AddComponent<rt::Canvas>();
+    auto* text = Place(app, node, "Label", {0, 0}, {32, 32})->AddComponent<rt::Text>();
+    text->text = "字";
+    text->fontSize = 30;
+    const auto frame = renderer.Capture();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(PixelAt(*frame, 16, 16), PixelAt(*frame, 0, 0));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("render: no font, text is not drawn: ", 0), 0u) << logged[0];
 }
 
 TEST(Renderer, WithoutAContextNothingIsDrawnOrCaptured)
