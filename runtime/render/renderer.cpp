@@ -29,7 +29,7 @@ std::unique_ptr<FontFace> OpenFace(const RendererSettings& settings)
 
 // Everything that holds GL objects; made and destroyed with the context current.
 struct Renderer::Pipeline {
-    explicit Pipeline(FontFace* face) : ui(face) {}
+    Pipeline(FontFace* face, int samples) : target(samples), ui(face) {}
     RenderTarget target;
     MeshCache meshes;
     TextureCache textures;
@@ -59,7 +59,7 @@ bool Renderer::Use(std::unique_ptr<GraphicsContext> newContext, RendererSettings
     settings = std::move(newSettings);
     face = OpenFace(settings);
     try {
-        pipeline = std::make_unique<Pipeline>(face.get());
+        pipeline = std::make_unique<Pipeline>(face.get(), settings.samples);
     } catch (const std::exception& e) {
         PlatformLog::Write(std::string("render: cannot draw: ") + e.what());
         return false;
@@ -102,6 +102,7 @@ bool Renderer::Draw(CaptureContent content)
             stats.drawCalls += pipeline->scene.DrawWorld(app, *camera, screen, pipeline->meshes);
         stats.drawCalls += pipeline->ui.Draw(app, screen, pipeline->textures);
     }
+    pipeline->target.Resolve();
     stats.meshes = pipeline->meshes.size();
     stats.textures = pipeline->textures.size();
     return true;

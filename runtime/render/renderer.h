@@ -32,6 +32,9 @@ struct RendererSettings {
     std::filesystem::path fontFile = kDefaultFontFile;
     int fontFace = kDefaultFontFace;
     glm::vec4 backgroundColor{0.16f, 0.18f, 0.22f, 1.0f};  // where there is no camera picture
+    // Samples per pixel (1: none); more smooth the models' edges. Software GL (llvmpipe) pays
+    // for 4 with twice the frame time and several times the submission time.
+    int samples = 1;
 };
 
 struct FrameStats {

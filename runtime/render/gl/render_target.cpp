@@ -1,5 +1,6 @@
 #include "runtime/render/gl/render_target.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/assets/texture.h"
@@ -7,53 +8,87 @@
 
 namespace rt {
 
+RenderTarget::RenderTarget(int wanted)
+{
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::clamp(wanted, 1, std::max(most, 1));
+}
+
 RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release()
 {
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &color);
+    if (drawFramebuffer != pictureFramebuffer) glDeleteFramebuffers(1, &drawFramebuffer);
+    glDeleteFramebuffers(1, &pictureFramebuffer);
+    glDeleteTextures(1, &picture);
+    glDeleteRenderbuffers(1, &sampledColor);
     glDeleteRenderbuffers(1, &depth);
-    framebuffer = color = depth = 0;
+    drawFramebuffer = pictureFramebuffer = picture = sampledColor = depth = 0;
     extent = glm::ivec2(0);
+}
+
+bool RenderTarget::Make(glm::ivec2 size)
+{
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &pictureFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);
+    if (samples > 1) {
+        glGenRenderbuffers(1, &sampledColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, sampledColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glGenFramebuffers(1, &drawFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sampledColor);
+    } else {
+        drawFramebuffer = pictureFramebuffer;
+    }
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool drawable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
+    return drawable && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 bool RenderTarget::Bind(glm::ivec2 size)
 {
-    if (size != extent || framebuffer == 0) {
+    if (size != extent || drawFramebuffer == 0) {
         Release();
-        glGenTextures(1, &color);
-        glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (!Make(size)) {
             Release();
             return false;
         }
         extent = size;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     glViewport(0, 0, extent.x, extent.y);
     return true;
 }
 
+void RenderTarget::Resolve() const
+{
+    if (drawFramebuffer == pictureFramebuffer) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictureFramebuffer);
+    glBlitFramebuffer(0, 0, extent.x, extent.y, 0, 0, extent.x, extent.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 std::shared_ptr<Texture> RenderTarget::ReadBack() const
 {
-    if (framebuffer == 0) return nullptr;
+    if (pictureFramebuffer == 0) return nullptr;
     auto picture = std::make_shared<Texture>();
     picture->width = extent.x;
     picture->height = extent.y;
     const std::size_t row = static_cast<std::size_t>(extent.x) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(extent.y));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, extent.x, extent.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     picture->pixels.resize(bottomUp.size());
@@ -65,13 +100,13 @@ std::shared_ptr<Texture> RenderTarget::ReadBack() const
 
 void RenderTarget::BlitToWindow(glm::ivec2 windowSize) const
 {
-    if (framebuffer == 0 || windowSize.x <= 0 || windowSize.y <= 0) return;
+    if (pictureFramebuffer == 0 || windowSize.x <= 0 || windowSize.y <= 0) return;
     const WindowViewport shown = FitPicture(extent, windowSize);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowSize.x, windowSize.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
     glBlitFramebuffer(0, 0, extent.x, extent.y, shown.origin.x, shown.origin.y,
                       shown.origin.x + shown.size.x, shown.origin.y + shown.size.y,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);

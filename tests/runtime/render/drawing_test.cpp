@@ -173,6 +173,45 @@ TEST_F(DrawingTest, ALitCube)
     EXPECT_TRUE(Near(PixelAt(*frame, 2, 2), {41, 46, 56, 255}, 2));
 }
 
+TEST(Renderer, MultisamplingSmoothsTheEdgesOfModels)
+{
+    auto cubeFrame = [](int samples) -> std::shared_ptr<rt::Texture> {
+        std::string error;
+        auto context = rt::EglHeadlessContext::Open(error);
+        if (!context) return nullptr;
+        rt::Application app;
+        app.screen().width = app.screen().height = 64;
+        rt::RendererSettings settings;
+        settings.samples = samples;
+        if (!app.Service<rt::Renderer>().Use(std::move(context), settings)) return nullptr;
+        rt::SceneObject* eye = app.CreateObject("Camera");
+        eye->transform().localPosition = {0, 0, -3};
+        eye->AddComponent<rt::Camera>()->isMain = true;
+        rt::SceneObject* cube = app.CreateObject("Cube");
+        cube->transform().localRotation = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1));
+        auto* renderer = cube->AddComponent<rt::MeshRenderer>();
+        renderer->LoadProperties(nlohmann::json::parse(R"({"materials": [{"shader": "3d/lit"}]})"));
+        renderer->mesh = render_testing::CubeMesh(1.0f);
+        return app.Service<rt::Renderer>().Capture();
+    };
+    const auto sharp = cubeFrame(1), smooth = cubeFrame(4);
+    if (!sharp) GTEST_SKIP() << "no headless OpenGL ES 3";
+    ASSERT_NE(smooth, nullptr);
+    // Along the tilted silhouette, the smooth frame has pixels between the cube and the background.
+    auto between = [](const rt::Texture& frame) {
+        const glm::ivec4 background = PixelAt(frame, 0, 0), face = PixelAt(frame, 32, 32);
+        int count = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const glm::ivec4 p = PixelAt(frame, x, y);
+                if (!Near(p, background, 6) && !Near(p, face, 6)) ++count;
+            }
+        return count;
+    };
+    EXPECT_LT(between(*sharp), 5);
+    EXPECT_GT(between(*smooth), 40);
+}
+
 // Counts the pixels unlike the background and those of the burning edge's orange.
 struct Coverage {
     int shown = 0;
