@@ -27,11 +27,7 @@ std::unique_ptr<SimDrawing> SimDrawing::Open(rt::Application& app, const SimOpti
     }
     if (!context) return nullptr;
     rt::Renderer& renderer = app.Service<rt::Renderer>();
-    rt::RendererSettings settings;
-    // Frames drawn only for screenshots can afford smooth edges; frames drawn every frame on
-    // the desktop's software GL cannot.
-    settings.samples = options.window || options.draw ? 1 : 4;
-    if (!renderer.Use(std::move(context), settings)) {
+    if (!renderer.Use(std::move(context))) {
         error = "the renderer cannot run on this OpenGL ES (see the log)";
         return nullptr;
     }
