@@ -1,4 +1,5 @@
 // arhunt-sim: boots the module's scene and runs it in virtual time, writing a trace.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "desktop/host_trace.h"
 #include "desktop/scenario.h"
 #include "desktop/scenario_runner.h"
+#include "desktop/sim_drawing.h"
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
 #include "desktop/ui_tracer.h"
@@ -215,14 +217,45 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+        // Drawing only when something will look at it (docs/render.md).
+        const bool screenshots = std::any_of(steps.begin(), steps.end(), [](const desktop::ScenarioStep& step) {
+            return step.kind == desktop::ScenarioStep::Kind::Screenshot;
+        });
+        std::unique_ptr<desktop::SimDrawing> drawing;
+        if (options->window || options->draw || screenshots) {
+            drawing = desktop::SimDrawing::Open(app, *options, error);
+            if (!drawing) {
+                std::fprintf(stderr, "arhunt-sim: cannot draw: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        // Once the window is closed no more frames run; the scenario's remaining steps pass by.
         auto frame = [&] {
+            if (drawing && !drawing->open()) return;
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
             app.Tick(options->dt);
+            if (drawing) drawing->AfterFrame();
         };
+        // A window stays until it is closed, unless a number of frames was asked for.
+        const bool untilClosed = options->window && !options->framesGiven;
         if (options->script.empty()) {
-            for (std::int64_t i = 0; i < options->frames; ++i) frame();
+            for (std::int64_t i = 0; untilClosed || i < options->frames; ++i) {
+                if (drawing && !drawing->open()) break;
+                frame();
+            }
         } else {
-            failedSteps = desktop::ScenarioRunner(app, options->dt, frame, sendMessage).Run(steps);
+            desktop::ScenarioRunner runner(app, options->dt, frame, sendMessage);
+            if (drawing)
+                runner.SetScreenshotTaker([&](const std::string& name) {
+                    const auto shot = drawing->Take(name);
+                    if (trace)
+                        trace->Write("screenshot", {{"name", name},
+                                                    {"file", shot.file.string()},
+                                                    {"width", shot.width},
+                                                    {"height", shot.height}});
+                });
+            failedSteps = runner.Run(steps);
+            while (untilClosed && drawing->open()) frame();
         }
     }
     arhunt::EventManager::SetRaiseHook({});

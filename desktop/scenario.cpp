@@ -1,9 +1,21 @@
 #include "desktop/scenario.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 namespace desktop {
 namespace {
+
+// A screenshot's name becomes a file name in the output folder: letters, digits, "_", "-"
+// and "." only, not starting with ".", so no name reaches outside the folder.
+bool IsPictureName(const std::string& name)
+{
+    if (name.empty() || name.size() > 100 || name[0] == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+}
 
 ScenarioStep ReadStep(const nlohmann::json& data)
 {
@@ -32,6 +44,11 @@ ScenarioStep ReadStep(const nlohmann::json& data)
     } else if (auto it = data.find("command"); it != data.end()) {
         step.kind = ScenarioStep::Kind::Command;
         step.text = it->get<std::string>();
+    } else if (auto it = data.find("screenshot"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Screenshot;
+        step.text = it->get<std::string>();
+        if (!IsPictureName(step.text))
+            throw std::runtime_error("a screenshot name is letters, digits, _, - and . (not first): " + step.text);
     } else if (auto it = data.find("raise"); it != data.end()) {
         step.kind = ScenarioStep::Kind::Raise;
         step.text = it->get<std::string>();

@@ -69,6 +69,10 @@ void ScenarioRunner::Do(const ScenarioStep& step)
     case ScenarioStep::Kind::Command:
         ExcuteCommand(step.text);
         break;
+    case ScenarioStep::Kind::Screenshot:
+        if (!takeScreenshot) throw std::runtime_error("nothing is drawn: no screenshot " + step.text);
+        takeScreenshot(step.text);
+        break;
     }
 }
 

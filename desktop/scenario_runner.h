@@ -24,6 +24,10 @@ public:
     {
     }
 
+    // Takes the screenshot of a "screenshot" step; throws if it cannot. Without one those steps fail.
+    using ScreenshotTaker = std::function<void(const std::string& name)>;
+    void SetScreenshotTaker(ScreenshotTaker taker) { takeScreenshot = std::move(taker); }
+
     // Runs every step and then one more frame; returns how many steps failed.
     int Run(const std::vector<ScenarioStep>& steps);
 
@@ -37,6 +41,7 @@ private:
     float dt;
     std::function<void()> frame;
     MessageSender sendMessage;
+    ScreenshotTaker takeScreenshot;
 };
 
 }  // namespace desktop

@@ -10,7 +10,7 @@ namespace {
 const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
     "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
-    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host]\n"
+    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host] [--window] [--draw] [--out DIR]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
@@ -20,7 +20,10 @@ const char* const kUsage =
     "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n"
     "  --audio openal|silent  play sounds on the OpenAL device, or keep them silent (default)\n"
     "  --session TEXT  the host sends CallAppFun with this session string before the first frame\n"
-    "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n";
+    "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n"
+    "  --window        show the frames in a window, in real time, until it is closed (or --frames N)\n"
+    "  --draw          draw every frame headless (screenshots are drawn either way)\n"
+    "  --out DIR       folder for the screenshots of the scenario (default: the current folder)\n";
 
 template <class T>
 bool ParseNumber(const char* text, T& out)
@@ -43,8 +46,11 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             return std::nullopt;
         };
         if (flag == "--help" || flag == "-h") return fail("");
-        if (flag == "--no-host") {
-            options.noHost = true;
+        if (bool* option = flag == "--no-host" ? &options.noHost
+                         : flag == "--window"  ? &options.window
+                         : flag == "--draw"    ? &options.draw
+                                               : nullptr) {
+            *option = true;
             continue;
         }
         if (!value) return fail("missing value after " + flag);
@@ -64,10 +70,13 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.script = value;
         } else if (flag == "--audio") {
             if (!rt::ParseAudioBackend(value, options.audio)) return fail("bad --audio " + std::string(value));
+        } else if (flag == "--out") {
+            options.out = value;
         } else if (flag == "--session") {
             options.session = value;
         } else if (flag == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) return fail("bad --frames " + std::string(value));
+            options.framesGiven = true;
         } else if (flag == "--dt") {
             if (!ParseNumber(value, options.dt) || !(options.dt > 0.0f)) return fail("bad --dt " + std::string(value));
         } else {

@@ -23,6 +23,12 @@ struct SimOptions {
     rt::AudioBackend audio = rt::AudioBackend::Silent;
     bool noHost = false;           // run without the Java host classes (no VM): host calls fail
     std::optional<std::string> session;  // the session string the host sends before the first frame
+    bool framesGiven = false;      // --frames was on the command line
+    // Drawing (docs/render.md): a window that shows every frame, or headless frames drawn
+    // every frame; screenshots are drawn when taken either way.
+    bool window = false;
+    bool draw = false;
+    std::filesystem::path out = ".";  // where screenshots are written
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).

@@ -23,3 +23,7 @@ target_link_libraries(arhunt_runtime PRIVATE ${OPENAL_LIBRARY})
 # host: JNI. The VM library is linked by its full path, so the build RPATH finds it.
 target_include_directories(arhunt_runtime PRIVATE ${JNI_INCLUDE_DIRS})
 target_link_libraries(arhunt_runtime PUBLIC ${JAVA_JVM_LIBRARY})
+
+# Drawing: OpenGL ES 3 through EGL (a surfaceless display when headless), glyphs by FreeType,
+# screen captures encoded by stb_image_write (in the prebuilt libstb).
+target_link_libraries(arhunt_runtime PRIVATE PkgConfig::GLES PkgConfig::EGL Freetype::Freetype)

@@ -15,6 +15,7 @@
 namespace rt {
 
 class Texture;
+struct CameraFrame;
 
 struct ImageObservation {
     std::size_t index = 0;  // in the library given to ProcessFrame
@@ -42,6 +43,9 @@ public:
     virtual PreparedImage PrepareImage(const Texture& texture, float widthMetres) = 0;
     // One camera frame: the device pose and up to `maxImages` of `library` seen in it.
     virtual ARFrame ProcessFrame(std::span<const ReferenceImage> library, int maxImages) = 0;
+    // The camera picture of the last frame processed, which drawing shows behind the world;
+    // null for a backend that sees no pictures or when the last frame brought none.
+    virtual const CameraFrame* cameraPicture() const { return nullptr; }
 };
 
 }  // namespace rt

@@ -103,6 +103,7 @@ struct VisionBackend::State {
     cv::Ptr<cv::ORB> orb;
     cv::BFMatcher matcher{cv::NORM_HAMMING};
     CameraFrame frame;
+    bool frameValid = false;  // whether `frame` holds the last processed picture
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
     std::vector<const ReferenceImageData*> lastSeen;
@@ -207,14 +208,18 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
     return {AddReferenceImageJobStatus::Success, std::move(image)};
 }
 
+const CameraFrame* VisionBackend::cameraPicture() const { return state->frameValid ? &state->frame : nullptr; }
+
 ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int maxImages)
 {
     ARFrame result;
     CameraFrame& frame = state->frame;
+    state->frameValid = false;
     if (!camera || !camera->NextFrame(frame) || frame.width <= 0 || frame.height <= 0 ||
         frame.grey.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) ||
         !(frame.intrinsics.fx > 0.0f && frame.intrinsics.fy > 0.0f))
         return result;
+    state->frameValid = true;
     result.tracking = true;
     result.devicePose = frame.devicePose;
     if (library.empty() || maxImages <= 0) {

@@ -33,6 +33,7 @@ public:
     bool IsSupported() const override { return true; }
     PreparedImage PrepareImage(const Texture& texture, float widthMetres) override;
     ARFrame ProcessFrame(std::span<const ReferenceImage> library, int maxImages) override;
+    const CameraFrame* cameraPicture() const override;
 
 private:
     struct State;

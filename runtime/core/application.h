@@ -98,6 +98,15 @@ public:
         return service;
     }
 
+    // The service of type T if it has been made, or null; never makes one.
+    template <class T>
+    T* FindService() const
+    {
+        for (const auto& entry : services)
+            if (entry.type == typeid(T)) return static_cast<T*>(entry.instance.get());
+        return nullptr;
+    }
+
     Clock& clock() { return timeState; }
     ScreenState& screen() { return screenState; }
     Resources& resources() { return resourceStore; }

@@ -1,0 +1,42 @@
+// The desktop host's window (SDL2): an OpenGL ES 3 context whose frames the renderer shows,
+// and the mouse as the pointer: a press, drag and release in the window become the same on the
+// screen point it shows.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/render/graphics_context.h"
+
+struct SDL_Window;
+
+namespace rt {
+class Input;
+}
+
+namespace desktop {
+
+class SdlWindow final : public rt::GraphicsContext {
+public:
+    // Null with `error` saying why when no window or no ES 3 context can be had.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, glm::ivec2 size, std::string& error);
+    ~SdlWindow() override;
+
+    void MakeCurrent() override;
+    bool HasWindow() const override { return true; }
+    glm::ivec2 WindowSize() const override;
+    void Present() override;
+
+    // Handles the events that came; mouse input goes to `input` as points of a screen of
+    // `screenSize` pixels. False once the window has been closed.
+    bool PumpEvents(glm::ivec2 screenSize, rt::Input& input);
+
+private:
+    SdlWindow(SDL_Window* window, void* context) : window(window), context(context) {}
+    glm::vec2 ScreenPoint(int x, int y, glm::ivec2 screenSize) const;
+
+    SDL_Window* window;
+    void* context;
+};
+
+}  // namespace desktop

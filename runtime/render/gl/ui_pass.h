@@ -1,0 +1,55 @@
+// The UI part of a frame, over the world: every shown graphic in draw order (canvas sort
+// order, then depth first in sibling order; runtime/ui/ui_raycast.h): images with their
+// sprite, tint and fill, and text from the glyph atlas, each run in its colour. A graphic on a
+// button that is not interactable is dimmed, as a disabled button looks.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "runtime/render/gl/gl_program.h"
+#include "runtime/render/gl/sprite_batch.h"
+
+namespace rt {
+
+class Application;
+class FontFace;
+class GlyphAtlas;
+class Image;
+class Text;
+class TextureCache;
+
+class UiPass {
+public:
+    // Without a face, text is not drawn. Throws std::runtime_error if the GL refuses the program.
+    explicit UiPass(FontFace* face);
+    ~UiPass();
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+
+    // Returns the number of draw calls.
+    int Draw(Application& app, glm::ivec2 screen, TextureCache& textures);
+    GlyphAtlas* atlas() const { return glyphs.get(); }
+
+private:
+    void DrawImage(const Image& image, glm::vec4 color, TextureCache& textures);
+    // `tint` multiplies every run's colour (a disabled button's dimming).
+    void DrawText(const Text& text, glm::vec4 tint);
+    // Flushes the batch if what follows needs another texture.
+    void Bind(GLuint texture, bool coverage);
+    void Flush();
+
+    GlProgram program;
+    SpriteBatch batch;
+    std::unique_ptr<GlyphAtlas> glyphs;
+    GLuint white = 0;
+    GLuint atlasTexture = 0;
+    GLuint boundTexture = 0;
+    bool boundCoverage = false;
+    int draws = 0;
+};
+
+}  // namespace rt
