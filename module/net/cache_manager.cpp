@@ -70,26 +70,46 @@ void CacheManager::SaveLocalVersions(const std::string& key, const std::string& 
 bool CacheManager::IsReady(const char* operation) const
 {
     if (!cachePath.empty()) return true;
-    Logger::Log(std::string("CacheManager: ") + operation + " without a cache folder; nothing requested");
+    Logger::Log(std::string("CacheManager: ") + operation + " without a cache folder; nothing requested, reported as a failure");
     return false;
 }
 
 void CacheManager::DownLoadModel(std::shared_ptr<ModelPosition> modelPosition)
 {
-    if (!modelPosition || !IsReady("DownLoadModel")) return;
+    if (!modelPosition) return;
     std::erase_if(modelTasks, [](const rt::TaskHandle& task) { return !task.IsRunning(); });
-    modelTasks.push_back(StartTask(SaveAssetBundle(std::move(modelPosition))));
+    modelTasks.push_back(StartTask(IsReady("DownLoadModel") ? SaveAssetBundle(std::move(modelPosition))
+                                                            : ReportModelFailure(std::move(modelPosition))));
 }
 
 void CacheManager::DownLoadTexture(const ImageObject& imageObject)
 {
-    if (IsReady("DownLoadTexture")) StartTask(LoadTexture(imageObject));
+    StartTask(IsReady("DownLoadTexture") ? LoadTexture(imageObject) : ReportTextureFailure(imageObject));
 }
 
 void CacheManager::DownLoadTexture(const std::string& imageUrl, const std::string& imageName, int eventID,
                                    TextureCallback callback)
 {
-    if (IsReady("DownLoadTexture")) StartTask(LoadTexture(imageUrl, imageName, eventID, std::move(callback)));
+    StartTask(IsReady("DownLoadTexture") ? LoadTexture(imageUrl, imageName, eventID, std::move(callback))
+                                         : ReportPanelFailure(std::move(callback)));
+}
+
+rt::Task<> CacheManager::ReportModelFailure(std::shared_ptr<ModelPosition> modelPosition)
+{
+    co_await rt::NextFrame{};
+    modelCacheEvent(modelPosition, false);
+}
+
+rt::Task<> CacheManager::ReportTextureFailure(ImageObject imageObject)
+{
+    co_await rt::NextFrame{};
+    textureCacheEvent(imageObject, false, nullptr);
+}
+
+rt::Task<> CacheManager::ReportPanelFailure(TextureCallback callback)
+{
+    co_await rt::NextFrame{};
+    if (callback) callback(nullptr);
 }
 
 void CacheManager::OnDisable()

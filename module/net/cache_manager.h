@@ -93,6 +93,10 @@ private:
     static std::unique_ptr<rt::WebRequest> MakeRequest(const std::string& url);
     // Whether Init has set the cache folder; logs the refused operation otherwise.
     bool IsReady(const char* operation) const;
+    // A request refused for want of a cache folder: its failure is reported on the next frame.
+    rt::Task<> ReportModelFailure(std::shared_ptr<ModelPosition> modelPosition);
+    rt::Task<> ReportTextureFailure(ImageObject imageObject);
+    rt::Task<> ReportPanelFailure(TextureCallback callback);
 
     std::map<std::string, std::shared_ptr<BundleDownload>> bundleDownloads;
     std::map<std::string, std::shared_ptr<rt::AssetBundleCreateRequest>> bundleLoads;

@@ -55,6 +55,36 @@ TEST_F(CacheRequestsTest, OverHttpsAServerThatIsNotTrustedIsAFailureAndATrustedO
 
 // A listener that asks again at once whenever a report is a failure, as the start-up and the
 // placement do: each report must come on a frame of its own, never nested in the last ask.
+TEST_F(CacheRequestsTest, WithoutACacheFolderEveryRequestIsReportedAsAFailureOnALaterFrame)
+{
+    rt::PersistentData::SetFolder({});
+    StartCache();
+    ASSERT_TRUE(cacheManager->cachePath.empty());
+    auto position = std::make_shared<ModelPosition>();
+    position->patternEntity.emplace().androidUploadUrl = "http://127.0.0.1:1/model";
+    bool panelAnswered = false;
+    std::shared_ptr<rt::Texture> panel = std::make_shared<rt::Texture>();
+    cacheManager->DownLoadModel(position);
+    cacheManager->DownLoadTexture(Image(7, "trigger", "http://127.0.0.1:1/trigger.jpg"));
+    cacheManager->DownLoadTexture("http://127.0.0.1:1/p.png", "p", 7, [&](std::shared_ptr<rt::Texture> t) {
+        panelAnswered = true;
+        panel = std::move(t);
+    });
+    EXPECT_TRUE(models.empty());
+    EXPECT_TRUE(textures.empty());
+    EXPECT_FALSE(panelAnswered);
+    EXPECT_EQ(web.activeCount(), 0u);
+    app.Tick(1.0f / 60);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_FALSE(models[0].success);
+    EXPECT_EQ(models[0].position, position);
+    ASSERT_EQ(textures.size(), 1u);
+    EXPECT_FALSE(textures[0].success);
+    EXPECT_EQ(textures[0].image.imageName, "trigger");
+    EXPECT_TRUE(panelAnswered);
+    EXPECT_FALSE(panel);
+}
+
 class Retries {
 public:
     explicit Retries(rt::Application& app) : app(app) {}
