@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 
@@ -14,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("arhunt-fuzz-bundle-" + std::to_string(getpid()));
-    if (!rt::Files::WriteAllBytesAtomic(file, fuzz::Input(data, size))) return 0;
+    // A plain write: the atomic one flushes to disk, which would cost most of every run.
+    if (!std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)))
+        return 0;
     auto bundle = rt::AssetBundle::LoadFromFile(file);
     if (bundle) {
         for (const auto& asset : bundle->manifest().assets) {

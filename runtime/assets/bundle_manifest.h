@@ -1,7 +1,7 @@
 // The manifest of a model bundle ("manifest.json" in the archive): the assets it holds, each
 // by name and kind, and the archive entry with its bytes.
 //   {"assets": [{"name": "Cube", "kind": "template", "file": "Cube.glb"}, ...]}
-// Kinds: "template" (glTF binary), "audioClip" (WAV or Ogg), "texture" (PNG or JPEG). A name
+// Kinds: "template" (glTF binary), "audioClip" (WAV), "texture" (PNG or JPEG). A name
 // is unique within its kind.
 #pragma once
 

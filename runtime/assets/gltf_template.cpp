@@ -75,7 +75,6 @@ void CheckJsonDepth(std::span<const std::uint8_t> glb)
     if (check.tooDeep) Fail("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
 }
 
-
 // Typed, bounds-checked reading of accessor data. An accessor's extent is checked against its
 // buffer view and buffer before anything is allocated for it.
 class AccessorReader {

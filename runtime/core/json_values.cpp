@@ -8,6 +8,15 @@
 
 namespace rt {
 
+bool NestedWithin(const nlohmann::json& value, std::size_t levels)
+{
+    if (!value.is_structured()) return true;
+    if (levels == 0) return false;
+    for (const auto& item : value)
+        if (!NestedWithin(item, levels - 1)) return false;
+    return true;
+}
+
 float ReadFloat(const nlohmann::json& value, const std::string& what)
 {
     if (!value.is_number()) throw std::runtime_error(what + " must be a number");

@@ -9,6 +9,11 @@
 
 namespace rt {
 
+// Whether `value` nests at most `levels` arrays or objects (a number or string: 0). Copying and
+// most walks of a JSON value recurse through it, so data from outside is measured first; the
+// measure itself stops one level past the limit.
+bool NestedWithin(const nlohmann::json& value, std::size_t levels);
+
 // A number that a float holds: nan, infinities and magnitudes beyond a float are refused.
 float ReadFloat(const nlohmann::json& value, const std::string& what);
 

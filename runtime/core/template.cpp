@@ -7,8 +7,8 @@
 namespace rt {
 namespace {
 
-// Far deeper than any scene or model needs, shallow enough that reading never nears the
-// stack's end.
+// Far deeper than any scene or model needs, shallow enough that reading (and copying a
+// component's properties) never nears the stack's end.
 constexpr std::size_t kMaxNodeDepth = 64;
 
 const nlohmann::json& NodeList(const nlohmann::json& data, const char* key)
@@ -45,6 +45,8 @@ TemplateNode ReadNode(const nlohmann::json& data, std::size_t depth)
         for (const auto& entry : NodeList(data, "components")) {
             if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
                 throw std::runtime_error("a component entry needs a \"type\" string");
+            if (!NestedWithin(entry, kMaxNodeDepth))
+                throw std::runtime_error("a component entry nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
             ComponentSpec spec;
             spec.type = entry["type"].get<std::string>();
             spec.properties = entry;

@@ -165,20 +165,29 @@ TEST_F(CacheImagesTest, AStoredImageThatNoLongerDecodesIsRemovedAndFetchedAgain)
     EXPECT_EQ(rt::Files::ReadAllText(CacheRoot() / "images" / "7" / "poster.jpg"), Png(5));
 }
 
+// Puts at `stored` a file that is there and cannot be read: one without read permission, or,
+// for root, whom permissions do not stop, a link to a write-only kernel attribute. False when
+// neither can be made here.
+bool MakeUnreadable(const std::filesystem::path& stored)
+{
+    if (!rt::Files::WriteAllTextAtomic(stored, "unread")) return false;
+    std::filesystem::permissions(stored, std::filesystem::perms::none);
+    if (!rt::Files::ReadAllBytes(stored)) return true;
+    std::filesystem::remove(stored);
+    const std::filesystem::path attribute = "/sys/bus/pci/rescan";
+    if (!std::filesystem::is_regular_file(attribute) || rt::Files::ReadAllBytes(attribute)) return false;
+    std::filesystem::create_symlink(attribute, stored);
+    return true;
+}
+
 TEST_F(CacheImagesTest, AStoredImageThatCannotBeReadIsRemovedAndFetchedAgain)
 {
-    // A write-only kernel attribute: there, a regular file, and every read of it fails, even
-    // for root.
-    const std::filesystem::path unreadable = "/sys/bus/pci/rescan";
-    if (!std::filesystem::is_regular_file(unreadable) || rt::Files::ReadAllBytes(unreadable))
-        GTEST_SKIP() << "no file here that exists and cannot be read";
     const auto stored = CacheRoot() / "images" / "7" / "poster.jpg";
-    ASSERT_TRUE(rt::Files::CreateDirectory(stored.parent_path()));
-    std::filesystem::create_symlink(unreadable, stored);
+    if (!MakeUnreadable(stored)) GTEST_SKIP() << "no file here that exists and cannot be read";
     cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
     ASSERT_TRUE(WaitForTextures(1));
     EXPECT_FALSE(textures[0].success);
-    EXPECT_FALSE(std::filesystem::is_symlink(stored)) << "left to fail on every run";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(stored))) << "left to fail on every run";
     EXPECT_TRUE(server->RequestLog().empty());
     cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
     ASSERT_TRUE(WaitForTextures(2));

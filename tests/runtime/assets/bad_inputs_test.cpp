@@ -85,6 +85,11 @@ TEST(BadJson, KeysOfTheWrongKindOrOutOfAFloatsRangeAreRefusedByName)
         {[] { rt::TemplateNode::FromJson(nlohmann::json::parse(R"({"name": "a", "scale": [1, 1e39, 1]})")); },
          "node 'a': scale is out of range"},
         {[] { rt::SceneData::FromJson(nlohmann::json::parse(R"({"name": 7})")); }, "a scene's \"name\" must be a string"},
+        {[] {
+             const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+             rt::TemplateNode::FromJson(nlohmann::json::parse(R"({"name": "a", "components": [{"type": "X", "p": )" + deep + "}]}"));
+         },
+         "node 'a': a component entry nested deeper than 64 levels"},
     };
     for (const auto& [load, error] : cases) {
         try {
