@@ -1,4 +1,6 @@
-// The main loop's own cost per frame: hooks over many objects, and many suspended tasks.
+// The main loop's own cost per frame: hooks over many objects, and many suspended tasks. Tick
+// is all the main thread does between the frames here; besides the mean, the median, 99th
+// percentile and largest frame are reported.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -6,6 +8,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/task.h"
+#include "support/frame_times.h"
 
 namespace {
 
@@ -34,7 +37,13 @@ void FrameWithUpdatingObjects(benchmark::State& state)
     rt::Application app;
     for (int i = 0; i < objectCount; ++i) app.CreateObject(std::to_string(i))->AddComponent<Spinner>();
     app.Tick(frame);
-    for (auto _ : state) app.Tick(frame);
+    testing_support::FrameTimes frames;
+    for (auto _ : state) {
+        frames.Begin();
+        app.Tick(frame);
+        frames.End();
+    }
+    frames.Report(state);
     state.counters["objects"] = objectCount;
 }
 BENCHMARK(FrameWithUpdatingObjects)->Unit(benchmark::kMicrosecond);
@@ -46,7 +55,13 @@ void FrameResumingNextFrameTasks(benchmark::State& state)
     auto* owner = app.CreateObject("owner")->AddComponent<Waiter>();
     for (int i = 0; i < objectCount; ++i) owner->StartTask(owner->Loop());
     app.Tick(frame);
-    for (auto _ : state) app.Tick(frame);
+    testing_support::FrameTimes frames;
+    for (auto _ : state) {
+        frames.Begin();
+        app.Tick(frame);
+        frames.End();
+    }
+    frames.Report(state);
     state.counters["tasks"] = objectCount;
 }
 BENCHMARK(FrameResumingNextFrameTasks)->Unit(benchmark::kMicrosecond);

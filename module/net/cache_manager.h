@@ -15,6 +15,7 @@
 #include "module/records/event_image_data.h"
 #include "module/records/model_position.h"
 #include "runtime/assets/asset_bundle.h"
+#include "runtime/core/background_worker.h"
 #include "runtime/assets/texture.h"
 #include "runtime/core/delegate.h"
 #include "runtime/core/task.h"
@@ -77,11 +78,12 @@ private:
     rt::Task<> DownLoadTextureByWebRequest(std::string url, ImageFile file, TextureCallback callback);
 
     // A bundle download in flight, shared by the tasks that need the same pattern and version;
-    // the first of them to resume stores it.
+    // the first of them to resume stores it (on the background worker), the others await that.
     struct BundleDownload {
         std::shared_ptr<rt::WebRequest> request;
         std::string version;
-        bool stored = false;
+        std::shared_ptr<rt::BackgroundJob<bool>> store;
+        bool versionSaved = false;
     };
     // Downloads the bundle of `name` (or joins its download) and stores it with its version;
     // false, with the reason logged, when it could not be fetched or stored.

@@ -7,6 +7,7 @@
 #include "module/frame/logger.h"
 #include "module/net/cache_file_name.h"
 #include "module/net/cache_manager.h"
+#include "runtime/core/application.h"
 #include "runtime/device/files.h"
 #include "runtime/web/web_client.h"
 #include "runtime/web/web_request.h"
@@ -68,7 +69,7 @@ rt::Task<bool> CacheManager::DownloadBundle(std::string name, std::string versio
     auto& slot = bundleDownloads[name];
     if (!slot || slot->version != version) {
         rt::Files::Delete(file);
-        slot = std::make_shared<BundleDownload>(BundleDownload{MakeRequest(url), version, false});
+        slot = std::make_shared<BundleDownload>(BundleDownload{MakeRequest(url), version, nullptr, false});
         rt::WebClient::Current().Send(*slot->request);
     }
     const auto download = slot;
@@ -80,14 +81,22 @@ rt::Task<bool> CacheManager::DownloadBundle(std::string name, std::string versio
         Logger::Log("CacheManager: model " + name + " not downloaded: " + request.error());
         co_return false;
     }
-    if (download->stored) co_return true;
-    const auto bytes = request.bytes();
-    if (!rt::Files::WriteAllBytesAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
+    if (!download->store) {
+        // Writing and syncing megabytes would hold up the frame; the worker also lets the body go.
+        download->store = rt::Application::Current().worker().Start([file, body = download->request->TakeBody()] {
+            return rt::Files::WriteAllBytesAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        });
+    }
+    const auto store = download->store;
+    co_await store;
+    if (!store->result()) {
         Logger::Log("CacheManager: model " + name + " could not be stored");
         co_return false;
     }
-    SaveLocalVersions(name, version);
-    download->stored = true;
+    if (!download->versionSaved) {
+        SaveLocalVersions(name, version);
+        download->versionSaved = true;
+    }
     co_return true;
 }
 

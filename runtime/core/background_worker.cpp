@@ -37,7 +37,10 @@ void BackgroundWorker::Serve()
         try {
             handOver = job();
         } catch (...) {
-            handOver = [error = std::current_exception()] { std::rethrow_exception(error); };
+            // The job still holds the hand-over's captures: they go on the main loop with it.
+            handOver = [error = std::current_exception(), failed = std::make_shared<Job>(std::move(job))] {
+                std::rethrow_exception(error);
+            };
         }
         job = nullptr;  // what it held goes here, off the main loop
         guard.lock();

@@ -15,7 +15,27 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/async_operation.h"
+
 namespace rt {
+
+class BackgroundWorker;
+
+// The result of work started on the background worker, awaited like any other operation.
+template <class T>
+class BackgroundJob : public AsyncOperation {
+public:
+    const T& result() const { return value; }
+
+private:
+    friend class BackgroundWorker;
+    void Finish(T outcome)
+    {
+        value = std::move(outcome);
+        Complete();
+    }
+    T value{};
+};
 
 class BackgroundWorker {
 public:
@@ -26,7 +46,8 @@ public:
     BackgroundWorker& operator=(const BackgroundWorker&) = delete;
 
     // Runs `work()` on the worker, then `handOver(result)` on the main loop. `work` touches
-    // only what it captured; what escapes it is logged on the main loop instead of a hand-over.
+    // only what it captured (and may write the platform log, which is safe from any thread);
+    // what escapes it is logged on the main loop instead of a hand-over.
     template <class Work, class HandOver>
     void Run(Work work, HandOver handOver)
     {
@@ -34,6 +55,17 @@ public:
             auto result = std::make_shared<decltype(work())>(work());
             return [handOver = std::move(handOver), result] { handOver(std::move(*result)); };
         });
+    }
+
+    // Runs `work()` on the worker; the job completes with its result on the main loop where Run
+    // would hand over. Nothing may escape `work` (the job would never complete).
+    template <class Work>
+    auto Start(Work work)
+    {
+        using Result = decltype(work());
+        auto job = std::make_shared<BackgroundJob<Result>>();
+        Run(std::move(work), [job](Result outcome) { job->Finish(std::move(outcome)); });
+        return job;
     }
 
     // Destroys `object` (a large buffer, an archive) on the worker.

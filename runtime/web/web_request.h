@@ -74,6 +74,8 @@ public:
     const std::string& error() const { return errorText; }
     std::string_view text() const { return body; }
     std::span<const std::byte> bytes() const { return std::as_bytes(std::span(body)); }
+    // Moves the body out (to store it from another thread, say); the request keeps none.
+    std::string TakeBody() { return std::move(body); }
     const std::vector<WebHeader>& responseHeaders() const { return answerHeaders; }
     // How many new connections the request opened: 0 when it reused a kept-alive one.
     long connectionsOpened() const { return opened; }
