@@ -14,7 +14,7 @@ target_link_libraries(arhunt_runtime
 # AR: the vision backend's features, matching, alignment and pose, and video capture (OpenCV).
 # Private: only runtime/ar's .cpp files include OpenCV, so code above the runtime never
 # compiles its headers.
-target_link_libraries(arhunt_runtime PRIVATE opencv_core opencv_imgproc opencv_features2d opencv_calib3d opencv_video opencv_videoio)
+target_link_libraries(arhunt_runtime PRIVATE opencv_core opencv_imgproc opencv_features2d opencv_flann opencv_calib3d opencv_video opencv_videoio)
 
 # Sound output: OpenAL Soft, used only inside runtime/audio's sources.
 find_package(OpenAL REQUIRED)
