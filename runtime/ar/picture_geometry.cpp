@@ -104,6 +104,15 @@ double Diagonal(const PictureCorners& corners)
     return std::max(cv::norm(corners[2] - corners[0]), cv::norm(corners[3] - corners[1]));
 }
 
+double Obliqueness(const PlanePose& pose)
+{
+    cv::Matx33d r;
+    cv::Rodrigues(pose.rvec, r);
+    const cv::Vec3d normal(r(0, 2), r(1, 2), r(2, 2));
+    const double cosine = std::abs(normal.dot(pose.tvec)) / std::max(cv::norm(pose.tvec), 1e-12);
+    return std::acos(std::min(1.0, cosine)) * 180.0 / CV_PI;
+}
+
 double RotationChange(const PlanePose& a, const PlanePose& b)
 {
     cv::Matx33d ra, rb;

@@ -40,6 +40,8 @@ double Coverage(const std::vector<cv::Point2f>& plane, glm::vec2 size);
 double CornerDistance(const PictureCorners& a, const PictureCorners& b);
 // The longest diagonal.
 double Diagonal(const PictureCorners& corners);
+// The angle in degrees between the picture's face and the line of sight to its centre.
+double Obliqueness(const PlanePose& pose);
 // The angle in degrees between two poses' rotations.
 double RotationChange(const PlanePose& a, const PlanePose& b);
 

@@ -1,5 +1,6 @@
 #include "runtime/ar/picture_index.h"
 
+#include <cstdlib>
 #include <limits>
 
 #include "runtime/ar/vision_image.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kMaxDistance = 64;
 // Below this a match without a second neighbour in its hash buckets is kept.
 constexpr int kMaxLoneDistance = 40;
+constexpr unsigned kKeySeed = 20261224;
 
 }  // namespace
 
@@ -36,6 +38,9 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     cv::vconcat(parts, descriptors);
     // Six tables of 12-bit keys, probing the buckets one bit away: most true ORB matches are
     // found, at a few hundred comparisons a feature for a library of 20 pictures.
+    // FLANN draws the bits of each hash key from the C library's generator: seeded the same,
+    // a library gives the same index and the same matches every run.
+    std::srand(kKeySeed);
     index = std::make_unique<cv::flann::Index>(descriptors, cv::flann::LshIndexParams(6, 12, 1), cvflann::FLANN_DIST_HAMMING);
 }
 

@@ -31,7 +31,7 @@ constexpr double kFlowTolerance = 2.0;
 constexpr double kMaxFeatureError = 2.0;
 constexpr double kMaxFlowError = 1.2;
 // Points bunched in a small part of the picture say little about where the rest of it is.
-constexpr double kMinCoverage = 0.12;
+constexpr double kMinCoverage = 0.05;
 // The corners a physical pose puts on the frame must be those of the homography: a homography
 // has two degrees of freedom more than a picture seen through this camera can use.
 constexpr double kPoseSlackPixels = 3.0;
@@ -40,6 +40,9 @@ constexpr double kPoseSlack = 0.02;  // of the picture's diagonal in the frame
 constexpr double kMaxJumpPixels = 48.0;
 constexpr double kMaxJump = 0.35;  // of the picture's diagonal
 constexpr double kMaxTurnDegrees = 20.0;
+// Features seen further off-axis than this are too few and too foreshortened to place a
+// picture newly found: it is found when seen more squarely, and then followed further.
+constexpr double kMaxFoundObliqueness = 48.0;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
 // A followed picture whose points thin out below this part of those it started with is
@@ -93,6 +96,9 @@ std::optional<cv::Matx33d> FitHomography(std::vector<cv::Point2f>& plane, std::v
                                          int minInliers)
 {
     if (static_cast<int>(plane.size()) < minInliers) return std::nullopt;
+    // RANSAC draws from OpenCV's random generator: seeded the same for every fit, a frame gives
+    // the same answer whatever ran before it.
+    cv::theRNG().state = 0x2545F4914F6CDD1DULL;
     std::vector<unsigned char> mask;
     const cv::Mat homography = cv::findHomography(plane, frame, cv::RANSAC, tolerance, mask);
     if (homography.empty() || cv::countNonZero(mask) < minInliers) return std::nullopt;
@@ -116,6 +122,7 @@ struct VisionBackend::State {
     cv::Mat previous;  // the last frame, for the optical flow
     std::vector<Followed> followed;
     int sinceSearch = 0;
+    std::int64_t searched = 0;
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
 
@@ -192,7 +199,7 @@ struct VisionBackend::State {
             if (!homography) continue;
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
             const std::optional<Sighting> sighting = Trust(*image, *homography, plane, found, kMaxFeatureError, frame, nullptr);
-            if (!sighting) continue;
+            if (!sighting || Obliqueness(sighting->pose) > kMaxFoundObliqueness) continue;
             Followed picture{candidate, image, std::move(plane), {}, 0, *sighting, 0};
             // The flow starts from where the (aligned) homography puts the points, finer than
             // the features' own positions.
@@ -231,6 +238,8 @@ VisionBackend::VisionBackend(std::shared_ptr<CameraSource> camera, VisionSetting
 }
 
 VisionBackend::~VisionBackend() = default;
+
+std::int64_t VisionBackend::framesSearched() const { return state->searched; }
 
 PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMetres)
 {
@@ -287,6 +296,7 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
         if (state->followed.empty() || lost || thin || (room && state->sinceSearch >= settings.searchInterval)) {
             state->Search(grey, library, maxImages, settings);
             state->sinceSearch = 0;
+            ++state->searched;
         }
     }
 

@@ -7,6 +7,7 @@
 // from the camera source.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "runtime/ar/ar_backend.h"
@@ -37,6 +38,9 @@ public:
     bool IsSupported() const override { return true; }
     PreparedImage PrepareImage(const Texture& texture, float widthMetres) override;
     ARFrame ProcessFrame(std::span<const ReferenceImage> library, int maxImages) override;
+    // Frames whose features were matched against the library so far; in the others the
+    // pictures found were only followed.
+    std::int64_t framesSearched() const;
 
 private:
     struct State;
