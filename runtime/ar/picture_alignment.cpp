@@ -1,5 +1,6 @@
 #include "runtime/ar/picture_alignment.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -11,8 +12,11 @@ namespace rt {
 
 namespace {
 
-// An alignment that moves a corner further than this from where it started has gone astray.
-constexpr float kAlignMaxShift = 4.0f;
+// An alignment that moves a corner further than this from where it started has gone astray:
+// ten pixels, or a part of the picture's diagonal in the frame, whichever is more (a homography
+// from features bunched in one part of a picture can be that far off at its far corners).
+constexpr double kAlignMaxShift = 10.0;
+constexpr double kAlignMaxShiftPart = 0.15;
 
 // The template's outer corners (half a pixel beyond its corner pixels) mapped by `toFrame`.
 std::vector<cv::Point2f> TemplateCorners(const VisionImage& image, const cv::Matx33d& toFrame)
@@ -49,8 +53,10 @@ cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx
     warp.convertTo(refined, CV_64F);
     const cv::Matx33d refinedTemplateToFrame = toArea.inv() * cv::Matx33d(refined);
     const std::vector<cv::Point2f> moved = TemplateCorners(image, refinedTemplateToFrame);
+    const double diagonal = std::max(cv::norm(corners[2] - corners[0]), cv::norm(corners[3] - corners[1]));
+    const double maxShift = std::max(kAlignMaxShift, kAlignMaxShiftPart * diagonal);
     for (std::size_t i = 0; i < moved.size(); ++i)
-        if (cv::norm(moved[i] - corners[i]) > kAlignMaxShift) return planeToFrame;
+        if (cv::norm(moved[i] - corners[i]) > maxShift) return planeToFrame;
     return refinedTemplateToFrame * image.templateToPlane.inv();
 }
 

@@ -14,7 +14,7 @@ struct VisionImage;
 inline constexpr int kAlignLongestSide = 128;
 
 // The refined plane-to-frame homography, or `planeToFrame` itself where the alignment does not
-// converge or strays more than a few pixels from it.
+// converge or strays too far from it.
 cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame);
 
 }  // namespace rt

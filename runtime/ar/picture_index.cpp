@@ -1,5 +1,6 @@
 #include "runtime/ar/picture_index.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -38,10 +39,13 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     cv::vconcat(parts, descriptors);
     // Six tables of 12-bit keys, probing the buckets one bit away: most true ORB matches are
     // found, at a few hundred comparisons a feature for a library of 20 pictures.
-    // FLANN draws the bits of each hash key from the C library's generator: seeded the same,
-    // a library gives the same index and the same matches every run.
+    // FLANN draws the bits of each hash key from OpenCV's and the C library's generators:
+    // seeded the same, a library gives the same index and the same matches every run.
+    const std::uint64_t shared = cv::theRNG().state;
+    cv::theRNG().state = kKeySeed;
     std::srand(kKeySeed);
     index = std::make_unique<cv::flann::Index>(descriptors, cv::flann::LshIndexParams(6, 12, 1), cvflann::FLANN_DIST_HAMMING);
+    cv::theRNG().state = shared;
 }
 
 std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameDescriptors, float ratio)
@@ -58,10 +62,13 @@ std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameD
         const int nearest = neighbours.at<int>(query, 0), second = neighbours.at<int>(query, 1);
         const int distance = distances.at<int>(query, 0);
         if (nearest < 0 || nearest >= static_cast<int>(owners.size()) || distance > kMaxDistance) continue;
-        const bool alone = second < 0 || second >= static_cast<int>(owners.size());
+        const auto [position, feature] = owners[static_cast<std::size_t>(nearest)];
+        // A picture's features are taken at two sizes, so its second neighbour is often the
+        // same point of the same picture: the ratio test is against other pictures' features.
+        const bool alone = second < 0 || second >= static_cast<int>(owners.size()) ||
+                           owners[static_cast<std::size_t>(second)].first == position;
         if (alone ? distance > kMaxLoneDistance : static_cast<float>(distance) >= ratio * static_cast<float>(distances.at<int>(query, 1)))
             continue;
-        const auto [position, feature] = owners[static_cast<std::size_t>(nearest)];
         matches[static_cast<std::size_t>(position)].push_back({query, feature});
     }
     return matches;

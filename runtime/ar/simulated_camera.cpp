@@ -12,6 +12,12 @@
 
 namespace rt {
 
+namespace {
+
+constexpr std::uint8_t kPaperBack = 210;
+
+}  // namespace
+
 struct SimulatedCamera::Picture {
     cv::Mat grey;
     Pose pose;
@@ -72,6 +78,15 @@ bool SimulatedCamera::NextFrame(CameraFrame& frame)
             projected[i] = {pinhole.fx * local.x / local.z + pinhole.cx, pinhole.fy * -local.y / local.z + pinhole.cy};
         }
         if (!inFront) continue;
+        // A picture turned away shows its back: plain paper.
+        const glm::vec3 face = toCamera * (picture->pose.rotation * glm::vec3(0, 1, 0));
+        const glm::vec3 centre = toCamera * (picture->pose.position - devicePose.position);
+        if (glm::dot(face, centre) >= 0.0f) {
+            std::array<cv::Point, 4> outline;
+            for (std::size_t i = 0; i < outline.size(); ++i) outline[i] = cv::Point(cvRound(projected[i].x), cvRound(projected[i].y));
+            cv::fillConvexPoly(image, outline.data(), static_cast<int>(outline.size()), cv::Scalar(kPaperBack), cv::LINE_AA);
+            continue;
+        }
         // A camera pixel integrates the light over its area: the picture is first brought down to
         // about the size it has in the frame, so that the warp does not alias its detail.
         float projectedWidth = 0.0f;

@@ -28,7 +28,7 @@ public:
     // plain background; an empty texture takes it away.
     void SetBackdrop(const Texture& picture);
     // Places a picture `widthMetres` wide; its centre at `pose.position`, its face along local
-    // y, its top along local z. Returns the index to move or remove it by. Throws
+    // y, its top along local z; turned away, it shows a plain back. Returns the index to move or remove it by. Throws
     // std::invalid_argument for a picture without pixels or a width that is not positive.
     std::size_t Place(const Texture& picture, Pose pose, float widthMetres);
     void Move(std::size_t index, Pose pose);

@@ -43,6 +43,15 @@ constexpr double kMaxTurnDegrees = 20.0;
 // Features seen further off-axis than this are too few and too foreshortened to place a
 // picture newly found: it is found when seen more squarely, and then followed further.
 constexpr double kMaxFoundObliqueness = 48.0;
+// Copies of a reference picture whose features are taken besides those of the picture itself:
+// their size against it, how much narrower and shorter a view from the side makes them, and
+// how many features each gives.
+struct ReferenceView {
+    double scale, across, down;
+    int features;
+};
+constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300}, {0.8, 0.6, 1.0, 300}, {0.8, 1.0, 0.6, 300}};
+constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
 // A followed picture whose points thin out below this part of those it started with is
@@ -98,9 +107,11 @@ std::optional<cv::Matx33d> FitHomography(std::vector<cv::Point2f>& plane, std::v
     if (static_cast<int>(plane.size()) < minInliers) return std::nullopt;
     // RANSAC draws from OpenCV's random generator: seeded the same for every fit, a frame gives
     // the same answer whatever ran before it.
-    cv::theRNG().state = 0x2545F4914F6CDD1DULL;
+    const std::uint64_t shared = cv::theRNG().state;
+    cv::theRNG().state = kFitSeed;
     std::vector<unsigned char> mask;
     const cv::Mat homography = cv::findHomography(plane, frame, cv::RANSAC, tolerance, mask);
+    cv::theRNG().state = shared;
     if (homography.empty() || cv::countNonZero(mask) < minInliers) return std::nullopt;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < plane.size(); ++i)
@@ -234,7 +245,7 @@ struct VisionBackend::State {
 VisionBackend::VisionBackend(std::shared_ptr<CameraSource> camera, VisionSettings settings)
     : camera(std::move(camera)), settings(settings), state(std::make_unique<State>())
 {
-    state->orb = cv::ORB::create(settings.frameFeatures);
+    state->orb = cv::ORB::create(settings.frameFeatures, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
 }
 
 VisionBackend::~VisionBackend() = default;
@@ -255,12 +266,25 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         const double x = widthMetres / static_cast<double>(pixels.width), y = heightMetres / pixels.height;
         return cv::Matx33d(x, 0, 0.5 * x - 0.5 * widthMetres, 0, -y, 0.5 * heightMetres - 0.5 * y, 0, 0, 1);
     };
-    const cv::Matx33d featureToPlane = planeMap(features.size);
-    for (const cv::KeyPoint& point : features.keypoints) {
-        const cv::Vec3d p = featureToPlane * cv::Vec3d(point.pt.x, point.pt.y, 1.0);
-        image->planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]));
-    }
+    const auto addPoints = [&](const PictureFeatures& taken) {
+        const cv::Matx33d featureToPlane = planeMap(taken.size);
+        for (const cv::KeyPoint& point : taken.keypoints) {
+            const cv::Vec3d p = featureToPlane * cv::Vec3d(point.pt.x, point.pt.y, 1.0);
+            image->planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]));
+        }
+    };
+    addPoints(features);
+    // ORB is neither scale- nor affine-invariant past a point: the features of smaller and of
+    // foreshortened copies find the picture across a room and seen from the side.
     const cv::Mat grey = ToGrey(texture);
+    for (const ReferenceView& view : kExtraViews) {
+        const cv::Size size(std::max(1, cvRound(features.size.width * view.scale * view.across)),
+                            std::max(1, cvRound(features.size.height * view.scale * view.down)));
+        const PictureFeatures seen = ViewFeatures(grey, size, view.features);
+        if (seen.descriptors.empty()) continue;
+        cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
+        addPoints(seen);
+    }
     const double scale = static_cast<double>(kAlignLongestSide) / std::max(grey.cols, grey.rows);
     const cv::Size templateSize(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale)));
     cv::resize(grey, image->alignTemplate, templateSize, 0, 0, cv::INTER_AREA);
