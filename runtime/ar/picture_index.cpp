@@ -44,7 +44,7 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     const std::uint64_t shared = cv::theRNG().state;
     cv::theRNG().state = kKeySeed;
     std::srand(kKeySeed);
-    index = std::make_unique<cv::flann::Index>(descriptors, cv::flann::LshIndexParams(6, 12, 1), cvflann::FLANN_DIST_HAMMING);
+    index = std::make_unique<cv::flann::Index>(descriptors, cv::flann::LshIndexParams(6, 16, 1), cvflann::FLANN_DIST_HAMMING);
     cv::theRNG().state = shared;
 }
 
