@@ -144,11 +144,11 @@ float CornerError(const rt::Pose& reported, const rt::Pose& truth, const rt::Cam
 }
 
 // Every poster of a library of `range(0)`, at each distance and angle in turn, in front of
-// each scene: `foundX m` is the part found within 3 frames of coming into view at X metres; `faceOnError`
-// the largest corner error (pixels) of those found face-on. Then the same posters 50 to 55
-// degrees off-axis: `steepTracked` the part of frames reported as tracked, `steepWrong` the
-// part of those with a corner more than 10 pixels off. `strangers` counts reports in frames of
-// the scenes alone.
+// each scene: `foundX m` is the part found within 3 frames of coming into view at X metres;
+// `faceOnErrorNear` and `faceOnErrorFar` the largest corner error (pixels) of those found
+// face-on within 0.6 m and further. Then the same posters 50 to 55 degrees off-axis at 0.6 m:
+// `steepTracked` the part of frames reported as tracked, `steepWrong` the part of those with a
+// corner more than 10 pixels off. `strangers` counts reports in frames of the scenes alone.
 void RecognitionRates(benchmark::State& state)
 {
     SetUp(state);
@@ -160,7 +160,7 @@ void RecognitionRates(benchmark::State& state)
         const Library library = Prepare(backend, librarySize);
         constexpr float kDistances[] = {0.3f, 0.6f, 1.0f, 1.5f};
         int views[4] = {}, found[4] = {}, strangers = 0, steepFrames = 0, steepTracked = 0, steepWrong = 0;
-        float faceOnError = 0.0f;
+        float faceOnError[2] = {};  // within 0.6 m, beyond
         for (std::size_t scene = 0; scene < testing_support::kPhotoScenes; ++scene) {
             camera->SetBackdrop(testing_support::PhotoScene(scene));
             for (int frame = 0; frame < 3; ++frame) strangers += static_cast<int>(backend.ProcessFrame(library.images, 4).images.size());
@@ -182,7 +182,8 @@ void RecognitionRates(benchmark::State& state)
                         for (int frame = 0; frame < 3; ++frame)
                             if (seenNow(pose, error)) {
                                 ++found[d];
-                                if (yaw == 0.0f) faceOnError = std::max(faceOnError, error);
+                                float& largest = faceOnError[kDistances[d] > 0.6f ? 1 : 0];
+                                if (yaw == 0.0f) largest = std::max(largest, error);
                                 break;
                             }
                         camera->Remove(placed);
@@ -207,7 +208,8 @@ void RecognitionRates(benchmark::State& state)
         }
         const char* const names[] = {"found0.3m", "found0.6m", "found1.0m", "found1.5m"};
         for (std::size_t d = 0; d < 4; ++d) state.counters[names[d]] = static_cast<double>(found[d]) / views[d];
-        state.counters["faceOnError"] = faceOnError;
+        state.counters["faceOnErrorNear"] = faceOnError[0];
+        state.counters["faceOnErrorFar"] = faceOnError[1];
         state.counters["steepTracked"] = static_cast<double>(steepTracked) / steepFrames;
         state.counters["steepWrong"] = steepTracked ? static_cast<double>(steepWrong) / steepTracked : 0.0;
         state.counters["strangers"] = strangers;
