@@ -19,7 +19,7 @@ class CameraSource;
 struct VisionSettings {
     int frameFeatures = 700;
     float ratio = 0.75f;
-    int minInliers = 15;
+    int minInliers = 12;
     // While pictures are followed and more could be, a frame's features are searched every
     // this many frames, so that a picture coming into view is found within as many.
     int searchInterval = 3;
