@@ -1,6 +1,7 @@
 #include "runtime/ar/vision_backend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -51,6 +52,7 @@ struct ReferenceView {
     int features;
 };
 constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300}, {0.8, 0.6, 1.0, 300}, {0.8, 1.0, 0.6, 300}};
+// The state OpenCV's random generator is given for every RANSAC fit.
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
