@@ -146,9 +146,10 @@ float CornerError(const rt::Pose& reported, const rt::Pose& truth, const rt::Cam
 // Every poster of a library of `range(0)`, at each distance and angle in turn, in front of
 // each scene: `foundX m` is the part found within 3 frames of coming into view at X metres;
 // `faceOnErrorNear` and `faceOnErrorFar` the largest corner error (pixels) of those found
-// face-on within 0.6 m and further. Then the same posters 50 to 55 degrees off-axis at 0.6 m:
-// `steepTracked` the part of frames reported as tracked, `steepWrong` the part of those with a
-// corner more than 10 pixels off. `strangers` counts reports in frames of the scenes alone.
+// face-on within 0.6 m and further. Then each poster is seen at 0.6 m 35 degrees off-axis and
+// turned away 2 degrees a frame: `steepTracked` is the part of its frames 50 to 55 degrees
+// off-axis reported as tracked, `steepWrong` the part of those with a corner more than 10
+// pixels off. `strangers` counts reports in frames of the scenes alone.
 void RecognitionRates(benchmark::State& state)
 {
     SetUp(state);
@@ -189,21 +190,23 @@ void RecognitionRates(benchmark::State& state)
                         camera->Remove(placed);
                         backend.ProcessFrame(library.images, 4);
                     }
-                for (const float yaw : {50.0f, -52.5f, 55.0f}) {
-                    const std::size_t placed = camera->Place(posters[index], Facing({0.0f, 0.0f, 0.6f}, yaw), kPoster);
-                    for (int frame = 0; frame < 4; ++frame) {
-                        const rt::Pose pose = Facing({0.003f * static_cast<float>(frame), 0.0f, 0.6f}, yaw);
-                        camera->Move(placed, pose);
-                        float error = 0.0f;
-                        ++steepFrames;
-                        if (seenNow(pose, error)) {
-                            ++steepTracked;
-                            if (error > 10.0f) ++steepWrong;
-                        }
+                // First seen at 35 degrees, then turned 2 degrees a frame to 57.
+                const std::size_t placed = camera->Place(posters[index], Facing({0.0f, 0.0f, 0.6f}, 35.0f), kPoster);
+                backend.ProcessFrame(library.images, 4);
+                for (float yaw = 37.0f; yaw <= 57.0f; yaw += 2.0f) {
+                    const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, yaw);
+                    camera->Move(placed, pose);
+                    float error = 0.0f;
+                    const bool seen = seenNow(pose, error);
+                    if (yaw < 50.0f || yaw > 55.0f) continue;
+                    ++steepFrames;
+                    if (seen) {
+                        ++steepTracked;
+                        if (error > 10.0f) ++steepWrong;
                     }
-                    camera->Remove(placed);
-                    backend.ProcessFrame(library.images, 4);
                 }
+                camera->Remove(placed);
+                backend.ProcessFrame(library.images, 4);
             }
         }
         const char* const names[] = {"found0.3m", "found0.6m", "found1.0m", "found1.5m"};

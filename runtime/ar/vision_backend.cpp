@@ -54,6 +54,8 @@ struct ReferenceView {
 constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300}, {0.8, 0.6, 1.0, 300}, {0.8, 1.0, 0.6, 300}};
 // The state OpenCV's random generator is given for every RANSAC fit.
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
+// A followed picture turned this far since its last alignment is aligned again.
+constexpr double kRealignTurnDegrees = 4.0;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
 // A followed picture whose points thin out below this part of those it started with is
@@ -74,6 +76,7 @@ struct Followed {
     std::size_t startPoints = 0;
     Sighting last;
     int sinceAlignment = 0;
+    PlanePose aligned;  // the pose at the last alignment
 };
 
 bool Thin(const Followed& picture)
@@ -162,7 +165,9 @@ struct VisionBackend::State {
             offset += picture.frame.size();
             std::optional<cv::Matx33d> homography = FitHomography(plane, moved, kFlowTolerance, settings.minInliers);
             if (!homography) continue;
-            const bool realign = settings.alignPicture && ++picture.sinceAlignment >= settings.realignInterval;
+            // The flow drifts most while the picture turns.
+            const bool realign = settings.alignPicture && (++picture.sinceAlignment >= settings.realignInterval ||
+                                                           RotationChange(picture.last.pose, picture.aligned) > kRealignTurnDegrees);
             if (realign) {
                 homography = Align(*picture.image, grey, *homography);
                 picture.sinceAlignment = 0;
@@ -175,6 +180,7 @@ struct VisionBackend::State {
             picture.plane = std::move(plane);
             picture.frame = std::move(moved);
             picture.last = *sighting;
+            if (realign) picture.aligned = sighting->pose;
             kept.push_back(std::move(picture));
         }
         followed = std::move(kept);
@@ -213,7 +219,7 @@ struct VisionBackend::State {
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
             const std::optional<Sighting> sighting = Trust(*image, *homography, plane, found, kMaxFeatureError, frame, nullptr);
             if (!sighting || Obliqueness(sighting->pose) > kMaxFoundObliqueness) continue;
-            Followed picture{candidate, image, std::move(plane), {}, 0, *sighting, 0};
+            Followed picture{candidate, image, std::move(plane), {}, 0, *sighting, 0, sighting->pose};
             // The flow starts from where the (aligned) homography puts the points, finer than
             // the features' own positions.
             cv::perspectiveTransform(picture.plane, picture.frame, *homography);

@@ -113,6 +113,27 @@ TEST_F(PhotographTest, SteepViewsAreTrackedRightOrNotAtAll)
         }
 }
 
+TEST_F(PhotographTest, APosterFoundAndTurnedSteeplyAwayIsTrackedRightOrNotAtAll)
+{
+    AddPosters(3);
+    camera->SetBackdrop(testing_support::PhotoScene(1));
+    camera->Place(posters[1], Facing({0.0f, 0.0f, 0.6f}, 35.0f), kPoster);
+    Tick();
+    ASSERT_TRUE(Tracking(1));
+    int tracked = 0;
+    for (float yaw = 37.0f; yaw <= 57.0f; yaw += 2.0f) {
+        const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, yaw);
+        camera->Move(0, pose);
+        Tick();
+        if (Tracking(1)) {
+            ++tracked;
+            EXPECT_LE(Error(1, pose), 6.0f) << yaw << " degrees";
+        }
+    }
+    // Found nearer the axis, it is followed at least as far as 45 degrees.
+    EXPECT_GE(tracked, 5);
+}
+
 TEST_F(PhotographTest, APosterLostIsLimitedOnceWithItsPoseAndFoundAgain)
 {
     AddPosters(3);
