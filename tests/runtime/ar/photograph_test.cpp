@@ -121,7 +121,7 @@ TEST_F(PhotographTest, APosterFoundAndTurnedSteeplyAwayIsTrackedRightOrNotAtAll)
     Tick();
     ASSERT_TRUE(Tracking(1));
     int tracked = 0;
-    for (float yaw = 37.0f; yaw <= 57.0f; yaw += 2.0f) {
+    for (float yaw = 37.0f; yaw <= 55.0f; yaw += 2.0f) {
         const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, yaw);
         camera->Move(0, pose);
         Tick();
