@@ -15,6 +15,7 @@ namespace {
 constexpr int kMaxDistance = 64;
 // Below this a match without a second neighbour in its hash buckets is kept.
 constexpr int kMaxLoneDistance = 40;
+// The seed the hash keys are drawn from.
 constexpr unsigned kKeySeed = 20261224;
 
 }  // namespace
@@ -37,8 +38,8 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     }
     if (parts.empty()) return;
     cv::vconcat(parts, descriptors);
-    // Six tables of 12-bit keys, probing the buckets one bit away: most true ORB matches are
-    // found, at a few hundred comparisons a feature for a library of 20 pictures.
+    // Six tables of 16-bit keys, probing the buckets one bit away: most true ORB matches are
+    // found, and for a library of 20 pictures a third of the comparisons that 12-bit keys take.
     // FLANN draws the bits of each hash key from OpenCV's and the C library's generators:
     // seeded the same, a library gives the same index and the same matches every run.
     const std::uint64_t shared = cv::theRNG().state;
@@ -63,8 +64,8 @@ std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameD
         const int distance = distances.at<int>(query, 0);
         if (nearest < 0 || nearest >= static_cast<int>(owners.size()) || distance > kMaxDistance) continue;
         const auto [position, feature] = owners[static_cast<std::size_t>(nearest)];
-        // A picture's features are taken at two sizes, so its second neighbour is often the
-        // same point of the same picture: the ratio test is against other pictures' features.
+        // A picture's features are taken from several copies of it, so its second neighbour is
+        // often the same point of the same picture: the ratio test is against other pictures'.
         const bool alone = second < 0 || second >= static_cast<int>(owners.size()) ||
                            owners[static_cast<std::size_t>(second)].first == position;
         if (alone ? distance > kMaxLoneDistance : static_cast<float>(distance) >= ratio * static_cast<float>(distances.at<int>(query, 1)))
