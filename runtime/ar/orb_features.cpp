@@ -22,18 +22,20 @@ cv::Mat ToGrey(const Texture& texture)
 
 PictureFeatures ReferenceFeatures(const Texture& texture)
 {
-    cv::Mat grey = ToGrey(texture);
+    const cv::Mat grey = ToGrey(texture);
     if (grey.empty()) return {};
-    const int longest = std::max(grey.cols, grey.rows);
-    if (longest > kReferenceLongestSide) {
-        const double scale = static_cast<double>(kReferenceLongestSide) / longest;
-        // An explicit size makes resize map edge to edge on each axis.
-        const cv::Size scaled(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale)));
-        cv::resize(grey, grey, scaled, 0, 0, cv::INTER_AREA);
-    }
+    const double scale = std::min(1.0, static_cast<double>(kReferenceLongestSide) / std::max(grey.cols, grey.rows));
+    return ViewFeatures(grey, cv::Size(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale))), 500);
+}
+
+PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count)
+{
     PictureFeatures features;
-    features.size = grey.size();
-    cv::ORB::create(500)->detectAndCompute(grey, cv::noArray(), features.keypoints, features.descriptors);
+    features.size = size;
+    cv::Mat view = grey;
+    // An explicit size makes resize map edge to edge on each axis.
+    if (size != grey.size()) cv::resize(grey, view, size, 0, 0, cv::INTER_AREA);
+    cv::ORB::create(count)->detectAndCompute(view, cv::noArray(), features.keypoints, features.descriptors);
     return features;
 }
 

@@ -27,5 +27,8 @@ struct PictureFeatures {
 cv::Mat ToGrey(const Texture& texture);
 // Features of a reference picture, scaled to kReferenceLongestSide at most; none for a broken texture.
 PictureFeatures ReferenceFeatures(const Texture& texture);
+// `count` features of a greyscale picture brought to `size` (foreshortened, where the size's
+// proportions are not the picture's, as a view from an angle foreshortens it).
+PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count);
 
 }  // namespace rt

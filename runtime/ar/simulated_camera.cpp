@@ -12,6 +12,12 @@
 
 namespace rt {
 
+namespace {
+
+constexpr std::uint8_t kPaperBack = 210;
+
+}  // namespace
+
 struct SimulatedCamera::Picture {
     cv::Mat grey;
     Pose pose;
@@ -37,13 +43,24 @@ std::size_t SimulatedCamera::Place(const Texture& picture, Pose pose, float widt
     return pictures.size() - 1;
 }
 
+void SimulatedCamera::SetBackdrop(const Texture& picture)
+{
+    cv::Mat grey = ToGrey(picture);
+    if (grey.empty()) {
+        backdrop.reset();
+        return;
+    }
+    cv::resize(grey, grey, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+    backdrop = std::make_unique<Picture>(Picture{std::move(grey), {}, {}});
+}
+
 void SimulatedCamera::Move(std::size_t index, Pose pose) { pictures.at(index)->pose = pose; }
 
 void SimulatedCamera::Remove(std::size_t index) { pictures.at(index)->placed = false; }
 
 bool SimulatedCamera::NextFrame(CameraFrame& frame)
 {
-    cv::Mat image(height, width, CV_8UC1, cv::Scalar(background));
+    cv::Mat image = backdrop ? backdrop->grey.clone() : cv::Mat(height, width, CV_8UC1, cv::Scalar(background));
     const glm::quat toCamera = glm::inverse(devicePose.rotation);
     for (const auto& picture : pictures) {
         if (!picture->placed) continue;
@@ -61,6 +78,15 @@ bool SimulatedCamera::NextFrame(CameraFrame& frame)
             projected[i] = {pinhole.fx * local.x / local.z + pinhole.cx, pinhole.fy * -local.y / local.z + pinhole.cy};
         }
         if (!inFront) continue;
+        // A picture turned away shows its back: plain paper.
+        const glm::vec3 face = toCamera * (picture->pose.rotation * glm::vec3(0, 1, 0));
+        const glm::vec3 centre = toCamera * (picture->pose.position - devicePose.position);
+        if (glm::dot(face, centre) >= 0.0f) {
+            std::array<cv::Point, 4> outline;
+            for (std::size_t i = 0; i < outline.size(); ++i) outline[i] = cv::Point(cvRound(projected[i].x), cvRound(projected[i].y));
+            cv::fillConvexPoly(image, outline.data(), static_cast<int>(outline.size()), cv::Scalar(kPaperBack), cv::LINE_AA);
+            continue;
+        }
         // A camera pixel integrates the light over its area: the picture is first brought down to
         // about the size it has in the frame, so that the warp does not alias its detail.
         float projectedWidth = 0.0f;
@@ -78,6 +104,19 @@ bool SimulatedCamera::NextFrame(CameraFrame& frame)
                                                 cv::Point2f(-0.5f, h)};
         const cv::Mat homography = cv::getPerspectiveTransform(source.data(), projected.data());
         cv::warpPerspective(shrunk, image, homography, image.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    }
+    if (motionBlur != glm::vec2(0.0f)) {
+        // Every point of the scene is spread evenly along the smear.
+        const int reach = static_cast<int>(std::ceil(std::max(std::abs(motionBlur.x), std::abs(motionBlur.y)) * 0.5f));
+        cv::Mat kernel = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_32F);
+        // End points in sixteenths of a pixel (four fractional bits).
+        const auto point = [&](float sign) {
+            return cv::Point(cvRound((static_cast<float>(reach) + sign * 0.5f * motionBlur.x) * 16.0f),
+                             cvRound((static_cast<float>(reach) + sign * 0.5f * motionBlur.y) * 16.0f));
+        };
+        cv::line(kernel, point(-1.0f), point(1.0f), cv::Scalar(1.0), 1, cv::LINE_AA, 4);
+        kernel /= cv::sum(kernel)[0];
+        cv::filter2D(image, image, -1, kernel);
     }
     frame.width = width;
     frame.height = height;

@@ -1,6 +1,6 @@
 // A camera for the desktop host and tests: it renders trigger pictures placed at known poses
-// into a greyscale frame (640 x 480 by default) with a pinhole model, over a plain background,
-// so that a test knows the truth the vision backend should recover.
+// into a greyscale frame (640 x 480 by default) with a pinhole model, over a plain background
+// or a backdrop picture, so that a test knows the truth the vision backend should recover.
 #pragma once
 
 #include <memory>
@@ -21,9 +21,14 @@ public:
     // Where the device is and where it looks (along its local z).
     Pose devicePose;
     std::uint8_t background = 96;
+    // The smear, in pixels along x and y, of a camera moving while it exposes a frame.
+    glm::vec2 motionBlur{0.0f};
 
+    // A picture filling the frame behind every placed picture (a room's wall), instead of the
+    // plain background; an empty texture takes it away.
+    void SetBackdrop(const Texture& picture);
     // Places a picture `widthMetres` wide; its centre at `pose.position`, its face along local
-    // y, its top along local z. Returns the index to move or remove it by. Throws
+    // y, its top along local z; turned away, it shows a plain back. Returns the index to move or remove it by. Throws
     // std::invalid_argument for a picture without pixels or a width that is not positive.
     std::size_t Place(const Texture& picture, Pose pose, float widthMetres);
     void Move(std::size_t index, Pose pose);
@@ -36,6 +41,7 @@ private:
     struct Picture;
     int width, height;
     CameraIntrinsics pinhole;
+    std::unique_ptr<Picture> backdrop;
     std::vector<std::unique_ptr<Picture>> pictures;
 };
 

@@ -1,7 +1,9 @@
 #include "runtime/ar/vision_backend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
@@ -11,174 +13,253 @@
 
 #include "runtime/ar/camera_source.h"
 #include "runtime/ar/orb_features.h"
+#include "runtime/ar/picture_alignment.h"
+#include "runtime/ar/picture_geometry.h"
+#include "runtime/ar/picture_index.h"
+#include "runtime/ar/vision_image.h"
 #include "runtime/assets/texture.h"
 
 namespace rt {
 
 namespace {
 
-// cv::RNG's own default seed.
-constexpr std::uint64_t kRansacSeed = 0xffffffffu;
+// RANSAC tolerances, in pixels: features are only as precise as their pyramid level, the flow
+// is sub-pixel.
+constexpr double kFeatureTolerance = 3.0;
+constexpr double kFlowTolerance = 2.0;
+// A homography that fits its own inliers worse than this (root mean square) is a compromise
+// between points that do not lie on one plane.
+constexpr double kMaxFeatureError = 2.0;
+constexpr double kMaxFlowError = 1.2;
+// Points bunched in a small part of the picture say little about where the rest of it is.
+constexpr double kMinCoverage = 0.05;
+// The corners a physical pose puts on the frame must be those of the homography: a homography
+// has two degrees of freedom more than a picture seen through this camera can use.
+constexpr double kPoseSlackPixels = 3.0;
+constexpr double kPoseSlack = 0.02;  // of the picture's diagonal in the frame
+// From one frame to the next a followed picture moves only so far and turns only so much.
+constexpr double kMaxJumpPixels = 48.0;
+constexpr double kMaxJump = 0.35;  // of the picture's diagonal
+constexpr double kMaxTurnDegrees = 20.0;
+// Features seen further off-axis than this are too few and too foreshortened to place a
+// picture newly found: it is found when seen more squarely, and then followed further.
+constexpr double kMaxFoundObliqueness = 48.0;
+// Copies of a reference picture whose features are taken besides those of the picture itself:
+// their size against it, how much narrower and shorter a view from the side makes them, and
+// how many features each gives.
+struct ReferenceView {
+    double scale, across, down;
+    int features;
+};
+constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300}, {0.8, 0.6, 1.0, 300}, {0.8, 1.0, 0.6, 300}};
+// The state OpenCV's random generator is given for every RANSAC fit.
+constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
+// A followed picture turned this far since its last alignment is aligned again.
+constexpr double kRealignTurnDegrees = 4.0;
+// Pictures tried with a homography per search: those with the most matches.
+constexpr std::size_t kMaxCandidates = 4;
+// A followed picture whose points thin out below this part of those it started with is
+// searched for again while it is followed, to start again from fresh points.
+constexpr double kThinPoints = 0.4;
 
-// A reference picture as the matcher sees it: descriptors, and for each the point it stands
-// for on the picture, in metres from the centre: (along the width, towards the top, 0).
-struct VisionImage : ReferenceImageData {
-    cv::Mat descriptors;
-    std::vector<cv::Point3f> planePoints;
-    // The picture at about the size it has in a frame, for the fine alignment, and the map
-    // from its pixels to the plane (metres).
-    cv::Mat alignTemplate;
-    cv::Matx33d templateToPlane;
-    glm::vec2 sizeMetres;
+struct Sighting {
+    PictureCorners corners;
+    PlanePose pose;
 };
 
-// Longest side of the alignment template. A 0.25 m picture half a metre away spans about 200
-// pixels of a 640 x 480 frame; this is detail enough for a sub-pixel fit, at a third of the cost.
-constexpr int kAlignLongestSide = 128;
-// An alignment that moves a corner further than this from the features' answer has gone astray.
-constexpr float kAlignMaxShift = 4.0f;
+// A picture followed by the optical flow of its points: where they are on the picture
+// (metres) and in the last frame.
+struct Followed {
+    std::size_t index = 0;
+    const VisionImage* image = nullptr;
+    std::vector<cv::Point2f> plane, frame;
+    std::size_t startPoints = 0;
+    Sighting last;
+    int sinceAlignment = 0;
+    PlanePose aligned;  // the pose at the last alignment
+};
 
-// The template's outer corners (half a pixel beyond its corner pixels) mapped by `toFrame`.
-std::vector<cv::Point2f> TemplateCorners(const VisionImage& image, const cv::Matx33d& toFrame)
+bool Thin(const Followed& picture)
 {
-    const float right = static_cast<float>(image.alignTemplate.cols) - 0.5f;
-    const float bottom = static_cast<float>(image.alignTemplate.rows) - 0.5f;
-    std::vector<cv::Point2f> corners{{-0.5f, -0.5f}, {right, -0.5f}, {right, bottom}, {-0.5f, bottom}};
-    cv::perspectiveTransform(corners, corners, toFrame);
-    return corners;
+    return static_cast<double>(picture.plane.size()) < kThinPoints * static_cast<double>(picture.startPoints);
 }
 
-// Feature positions are only as precise as the pyramid level they were found on; aligning
-// the picture's pixels with the frame's (ECC, starting from the feature homography) brings
-// the homography to a fraction of a pixel, which a picture seen face-on needs for its tilt.
-cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame)
+// The sighting `planeToFrame` gives of `image` if it can be trusted, fitted to the points
+// `plane` -> `frame` within `maxError`; `previous` is the picture in the last frame, if followed.
+std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& planeToFrame, const std::vector<cv::Point2f>& plane,
+                              const std::vector<cv::Point2f>& frame, double maxError, const CameraFrame& camera,
+                              const Sighting* previous)
 {
-    // Only the part of the frame around the picture takes part; the warp is found in its coordinates.
-    const cv::Matx33d templateToFrame = planeToFrame * image.templateToPlane;
-    const std::vector<cv::Point2f> corners = TemplateCorners(image, templateToFrame);
-    const cv::Rect area = (cv::boundingRect(corners) + cv::Size(8, 8) - cv::Point(4, 4)) & cv::Rect(0, 0, frame.cols, frame.rows);
-    if (area.width < 16 || area.height < 16) return planeToFrame;
-    const cv::Matx33d toArea(1, 0, -area.x, 0, 1, -area.y, 0, 0, 1);
-
-    cv::Matx33d initial = toArea * templateToFrame;
-    initial *= 1.0 / initial(2, 2);
-    cv::Mat warp;
-    cv::Mat(initial).convertTo(warp, CV_32F);
-    try {
-        cv::findTransformECC(image.alignTemplate, frame(area), warp, cv::MOTION_HOMOGRAPHY,
-                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 15, 1e-3), cv::noArray(), 3);
-    } catch (const cv::Exception&) {
-        return planeToFrame;  // no convergence: the feature homography stands
-    }
-    cv::Mat refined;
-    warp.convertTo(refined, CV_64F);
-    const cv::Matx33d refinedTemplateToFrame = toArea.inv() * cv::Matx33d(refined);
-    const std::vector<cv::Point2f> moved = TemplateCorners(image, refinedTemplateToFrame);
-    for (std::size_t i = 0; i < moved.size(); ++i)
-        if (cv::norm(moved[i] - corners[i]) > kAlignMaxShift) return planeToFrame;
-    return refinedTemplateToFrame * image.templateToPlane.inv();
+    const std::optional<PictureCorners> corners = CornersThrough(planeToFrame, image.sizeMetres);
+    if (!corners || !PlausibleShape(*corners, cv::Size(camera.width, camera.height))) return std::nullopt;
+    if (ReprojectionError(planeToFrame, plane, frame) > maxError || Coverage(plane, image.sizeMetres) < kMinCoverage)
+        return std::nullopt;
+    const std::optional<PlanePose> pose = SolvePose(planeToFrame, image.sizeMetres, camera.intrinsics);
+    if (!pose) return std::nullopt;
+    const double diagonal = Diagonal(*corners);
+    const PictureCorners seen = CornersSeenFrom(*pose, image.sizeMetres, camera.intrinsics);
+    if (CornerDistance(seen, *corners) > std::max(kPoseSlackPixels, kPoseSlack * diagonal)) return std::nullopt;
+    if (previous && (CornerDistance(*corners, previous->corners) > std::max(kMaxJumpPixels, kMaxJump * diagonal) ||
+                     RotationChange(*pose, previous->pose) > kMaxTurnDegrees))
+        return std::nullopt;
+    return Sighting{*corners, *pose};
 }
 
-// The picture's pose in the camera, from OpenCV's (x right, y down, z forward) solution for
-// points given as (width, top, face) coordinates, to the world's axes (y up) and the picture
-// frame (x width, y face, z top).
-Pose ToCameraPose(const cv::Mat& rvec, const cv::Mat& tvec)
+// A RANSAC homography from `plane` to `frame`, which keep only its inliers; none below `minInliers`.
+std::optional<cv::Matx33d> FitHomography(std::vector<cv::Point2f>& plane, std::vector<cv::Point2f>& frame, double tolerance,
+                                         int minInliers)
 {
-    cv::Mat r;
-    cv::Rodrigues(rvec, r);
-    const int pictureAxisColumn[3] = {0, 2, 1};  // picture x, y, z are the solution's columns 0, 2, 1
-    const float rowSign[3] = {1.0f, -1.0f, 1.0f};
-    glm::mat3 rotation;
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            rotation[column][row] = rowSign[row] * static_cast<float>(r.at<double>(row, pictureAxisColumn[column]));
-    const glm::vec3 position(static_cast<float>(tvec.at<double>(0)), -static_cast<float>(tvec.at<double>(1)),
-                             static_cast<float>(tvec.at<double>(2)));
-    return {position, glm::normalize(glm::quat_cast(rotation))};
+    if (static_cast<int>(plane.size()) < minInliers) return std::nullopt;
+    // RANSAC draws from OpenCV's random generator: seeded the same for every fit, a frame gives
+    // the same answer whatever ran before it.
+    const std::uint64_t shared = cv::theRNG().state;
+    cv::theRNG().state = kFitSeed;
+    std::vector<unsigned char> mask;
+    const cv::Mat homography = cv::findHomography(plane, frame, cv::RANSAC, tolerance, mask);
+    cv::theRNG().state = shared;
+    if (homography.empty() || cv::countNonZero(mask) < minInliers) return std::nullopt;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < plane.size(); ++i)
+        if (mask[i]) {
+            plane[kept] = plane[i];
+            frame[kept++] = frame[i];
+        }
+    plane.resize(kept);
+    frame.resize(kept);
+    return cv::Matx33d(homography);
 }
 
 }  // namespace
 
 struct VisionBackend::State {
     cv::Ptr<cv::ORB> orb;
-    cv::BFMatcher matcher{cv::NORM_HAMMING};
+    PictureIndex index;
     CameraFrame frame;
     bool frameValid = false;  // whether `frame` holds the last processed picture
+    cv::Mat previous;  // the last frame, for the optical flow
+    std::vector<Followed> followed;
+    int sinceSearch = 0;
+    std::int64_t searched = 0;
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
-    std::vector<const ReferenceImageData*> lastSeen;
-    std::size_t cursor = 0;
 
-    std::vector<std::size_t> Candidates(std::span<const ReferenceImage> library, int limit)
+    // Moves every followed picture's points by the optical flow from the last frame; those
+    // whose homography is not trusted any more are dropped.
+    void Follow(const cv::Mat& grey, const VisionSettings& settings)
     {
-        std::vector<std::size_t> chosen;
-        for (std::size_t i = 0; i < library.size() && static_cast<int>(chosen.size()) < limit; ++i)
-            if (std::find(lastSeen.begin(), lastSeen.end(), library[i].data.get()) != lastSeen.end())
-                chosen.push_back(i);
-        for (std::size_t step = 0; step < library.size() && static_cast<int>(chosen.size()) < limit; ++step) {
-            const std::size_t i = (cursor + step) % library.size();
-            if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
+        if (followed.empty()) return;
+        std::vector<cv::Point2f> from, to;
+        for (const Followed& picture : followed) from.insert(from.end(), picture.frame.begin(), picture.frame.end());
+        std::vector<unsigned char> status;
+        std::vector<float> error;
+        cv::calcOpticalFlowPyrLK(previous, grey, from, to, status, error, cv::Size(21, 21), 3,
+                                 cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+        std::size_t offset = 0;
+        std::vector<Followed> kept;
+        for (Followed& picture : followed) {
+            std::vector<cv::Point2f> plane, moved;
+            for (std::size_t i = 0; i < picture.frame.size(); ++i)
+                if (status[offset + i]) {
+                    plane.push_back(picture.plane[i]);
+                    moved.push_back(to[offset + i]);
+                }
+            offset += picture.frame.size();
+            std::optional<cv::Matx33d> homography = FitHomography(plane, moved, kFlowTolerance, settings.minInliers);
+            if (!homography) continue;
+            // The flow drifts most while the picture turns.
+            const bool realign = settings.alignPicture && (++picture.sinceAlignment >= settings.realignInterval ||
+                                                           RotationChange(picture.last.pose, picture.aligned) > kRealignTurnDegrees);
+            if (realign) {
+                homography = Align(*picture.image, grey, *homography);
+                picture.sinceAlignment = 0;
+            }
+            const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
+            const std::optional<Sighting> sighting = Trust(*picture.image, *homography, plane, moved, maxError, frame, &picture.last);
+            if (!sighting) continue;
+            // After an alignment the points start again from where the picture's pixels put them.
+            if (realign) cv::perspectiveTransform(plane, moved, *homography);
+            picture.plane = std::move(plane);
+            picture.frame = std::move(moved);
+            picture.last = *sighting;
+            if (realign) picture.aligned = sighting->pose;
+            kept.push_back(std::move(picture));
         }
-        cursor = library.empty() ? 0 : (cursor + chosen.size()) % library.size();
-        return chosen;
+        followed = std::move(kept);
     }
 
-    std::optional<Pose> Locate(const VisionImage& image, const cv::Mat& grey, const VisionSettings& settings) const
+    // Matches the frame's features against the whole library and starts following the
+    // pictures found, up to `maxImages` followed in all.
+    void Search(const cv::Mat& grey, std::span<const ReferenceImage> library, int maxImages, const VisionSettings& settings)
     {
-        std::vector<std::vector<cv::DMatch>> pairs;
-        matcher.knnMatch(descriptors, image.descriptors, pairs, 2);
-        std::vector<cv::Point3f> objectPoints;
-        std::vector<cv::Point2f> planePoints, framePoints;
-        for (const auto& pair : pairs) {
-            if (pair.size() < 2 || pair[0].distance >= settings.ratio * pair[1].distance) continue;
-            const cv::Point3f& p = image.planePoints[static_cast<std::size_t>(pair[0].trainIdx)];
-            objectPoints.push_back(p);
-            planePoints.emplace_back(p.x, p.y);
-            framePoints.push_back(keypoints[static_cast<std::size_t>(pair[0].queryIdx)].pt);
+        orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
+        if (descriptors.rows < settings.minInliers) return;
+        const std::vector<std::vector<FeatureMatch>> matches = index.Match(descriptors, settings.ratio);
+
+        std::vector<std::size_t> candidates;
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            const auto current = FindFollowed(i);
+            if (static_cast<int>(matches[i].size()) >= settings.minInliers && (current == followed.end() || Thin(*current)))
+                candidates.push_back(i);
         }
-        if (static_cast<int>(objectPoints.size()) < settings.minInliers) return std::nullopt;
+        std::sort(candidates.begin(), candidates.end(),
+                  [&](std::size_t a, std::size_t b) { return matches[a].size() > matches[b].size(); });
+        if (candidates.size() > kMaxCandidates) candidates.resize(kMaxCandidates);
 
-        cv::Mat inlierMask;
-        // RANSAC draws from the thread's generator: seeded here, one frame always gives one pose,
-        // whatever ran before it.
-        cv::theRNG().state = kRansacSeed;
-        const cv::Mat homography = cv::findHomography(planePoints, framePoints, cv::RANSAC, 3.0, inlierMask);
-        if (homography.empty() || cv::countNonZero(inlierMask) < settings.minInliers) return std::nullopt;
-        const cv::Matx33d planeToFrame =
-            settings.alignPicture ? Align(image, grey, cv::Matx33d(homography)) : cv::Matx33d(homography);
-
-        // The pose from a grid of plane points through the aligned homography.
-        std::vector<cv::Point3f> gridObjects;
-        std::vector<cv::Point2f> gridFrame;
-        for (int row = 0; row < 5; ++row)
-            for (int column = 0; column < 5; ++column) {
-                const cv::Point3f p((column / 4.0f - 0.5f) * image.sizeMetres.x, (0.5f - row / 4.0f) * image.sizeMetres.y, 0);
-                const cv::Vec3d q = planeToFrame * cv::Vec3d(p.x, p.y, 1.0);
-                if (q[2] <= 0.0) return std::nullopt;
-                gridObjects.push_back(p);
-                gridFrame.emplace_back(static_cast<float>(q[0] / q[2]), static_cast<float>(q[1] / q[2]));
+        for (std::size_t candidate : candidates) {
+            const auto current = FindFollowed(candidate);
+            if (current == followed.end() && static_cast<int>(followed.size()) >= maxImages) break;
+            const auto* image = dynamic_cast<const VisionImage*>(library[candidate].data.get());
+            if (!image) continue;
+            std::vector<cv::Point2f> plane, found;
+            for (const FeatureMatch& match : matches[candidate]) {
+                plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
+                found.push_back(keypoints[static_cast<std::size_t>(match.frameFeature)].pt);
             }
+            std::optional<cv::Matx33d> homography = FitHomography(plane, found, kFeatureTolerance, settings.minInliers);
+            if (!homography) continue;
+            if (settings.alignPicture) homography = Align(*image, grey, *homography);
+            const std::optional<Sighting> sighting = Trust(*image, *homography, plane, found, kMaxFeatureError, frame, nullptr);
+            if (!sighting || Obliqueness(sighting->pose) > kMaxFoundObliqueness) continue;
+            Followed picture{candidate, image, std::move(plane), {}, 0, *sighting, 0, sighting->pose};
+            // The flow starts from where the (aligned) homography puts the points, finer than
+            // the features' own positions.
+            cv::perspectiveTransform(picture.plane, picture.frame, *homography);
+            picture.startPoints = picture.plane.size();
+            if (current != followed.end())
+                *current = std::move(picture);
+            else
+                followed.push_back(std::move(picture));
+        }
+        // A thinned-out picture not found again goes on with the points it has, counted from
+        // now, rather than being searched for every frame.
+        for (Followed& picture : followed) picture.startPoints = std::min(picture.startPoints, picture.plane.size());
+    }
 
-        const CameraIntrinsics& k = frame.intrinsics;
-        const cv::Matx33d cameraMatrix(k.fx, 0, k.cx, 0, k.fy, k.cy, 0, 0, 1);
-        cv::Mat rvec, tvec;
-        if (!cv::solvePnP(gridObjects, gridFrame, cameraMatrix, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE) ||
-            tvec.at<double>(2) <= 0.0)
-            return std::nullopt;
-        // IPPE degenerates for a picture seen face-on (its tilt is then off by degrees); a
-        // Levenberg-Marquardt pass from its answer settles on the true pose.
-        cv::solvePnPRefineLM(gridObjects, gridFrame, cameraMatrix, cv::noArray(), rvec, tvec);
-        return ToCameraPose(rvec, tvec);
+    std::vector<Followed>::iterator FindFollowed(std::size_t index)
+    {
+        return std::find_if(followed.begin(), followed.end(), [&](const Followed& picture) { return picture.index == index; });
+    }
+
+    // Forgets followed pictures that are no longer the library's at their position, and those
+    // beyond the number followed.
+    void KeepLibrary(std::span<const ReferenceImage> library, int maxImages)
+    {
+        std::erase_if(followed, [&](const Followed& picture) {
+            return picture.index >= library.size() || library[picture.index].data.get() != picture.image;
+        });
+        if (static_cast<int>(followed.size()) > maxImages) followed.resize(static_cast<std::size_t>(std::max(maxImages, 0)));
     }
 };
 
 VisionBackend::VisionBackend(std::shared_ptr<CameraSource> camera, VisionSettings settings)
     : camera(std::move(camera)), settings(settings), state(std::make_unique<State>())
 {
-    state->orb = cv::ORB::create(settings.frameFeatures);
+    state->orb = cv::ORB::create(settings.frameFeatures, 1.2f, 8, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10);
 }
 
 VisionBackend::~VisionBackend() = default;
+
+std::int64_t VisionBackend::framesSearched() const { return state->searched; }
 
 PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMetres)
 {
@@ -194,12 +275,25 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         const double x = widthMetres / static_cast<double>(pixels.width), y = heightMetres / pixels.height;
         return cv::Matx33d(x, 0, 0.5 * x - 0.5 * widthMetres, 0, -y, 0.5 * heightMetres - 0.5 * y, 0, 0, 1);
     };
-    const cv::Matx33d featureToPlane = planeMap(features.size);
-    for (const cv::KeyPoint& point : features.keypoints) {
-        const cv::Vec3d p = featureToPlane * cv::Vec3d(point.pt.x, point.pt.y, 1.0);
-        image->planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f);
-    }
+    const auto addPoints = [&](const PictureFeatures& taken) {
+        const cv::Matx33d featureToPlane = planeMap(taken.size);
+        for (const cv::KeyPoint& point : taken.keypoints) {
+            const cv::Vec3d p = featureToPlane * cv::Vec3d(point.pt.x, point.pt.y, 1.0);
+            image->planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]));
+        }
+    };
+    addPoints(features);
+    // ORB is neither scale- nor affine-invariant past a point: the features of smaller and of
+    // foreshortened copies find the picture across a room and seen from the side.
     const cv::Mat grey = ToGrey(texture);
+    for (const ReferenceView& view : kExtraViews) {
+        const cv::Size size(std::max(1, cvRound(features.size.width * view.scale * view.across)),
+                            std::max(1, cvRound(features.size.height * view.scale * view.down)));
+        const PictureFeatures seen = ViewFeatures(grey, size, view.features);
+        if (seen.descriptors.empty()) continue;
+        cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
+        addPoints(seen);
+    }
     const double scale = static_cast<double>(kAlignLongestSide) / std::max(grey.cols, grey.rows);
     const cv::Size templateSize(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale)));
     cv::resize(grey, image->alignTemplate, templateSize, 0, 0, cv::INTER_AREA);
@@ -217,34 +311,40 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
     state->frameValid = false;
     if (!camera || !camera->NextFrame(frame) || frame.width <= 0 || frame.height <= 0 ||
         frame.grey.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) ||
-        !(frame.intrinsics.fx > 0.0f && frame.intrinsics.fy > 0.0f))
+        !(frame.intrinsics.fx > 0.0f && frame.intrinsics.fy > 0.0f)) {
+        state->followed.clear();
         return result;
+    }
     state->frameValid = true;
     result.tracking = true;
     result.devicePose = frame.devicePose;
-    if (library.empty() || maxImages <= 0) {
-        state->lastSeen.clear();
-        return result;
-    }
-
     const cv::Mat grey(frame.height, frame.width, CV_8UC1, frame.grey.data());
-    state->orb->detectAndCompute(grey, cv::noArray(), state->keypoints, state->descriptors);
-    std::vector<const ReferenceImageData*> seen;
-    if (state->descriptors.rows >= settings.minInliers) {
-        for (std::size_t index : state->Candidates(library, std::max(settings.imagesPerFrame, 1))) {
-            if (static_cast<int>(result.images.size()) >= maxImages) break;
-            const auto* image = dynamic_cast<const VisionImage*>(library[index].data.get());
-            if (!image) continue;
-            const std::optional<Pose> inCamera = state->Locate(*image, grey, settings);
-            if (!inCamera) continue;
-            const Pose& device = frame.devicePose;
-            result.images.push_back({index, TrackingState::Tracking,
-                                     {device.position + device.rotation * inCamera->position,
-                                      glm::normalize(device.rotation * inCamera->rotation)}});
-            seen.push_back(image);
+    if (state->previous.size() != grey.size()) state->followed.clear();
+    state->KeepLibrary(library, maxImages);
+
+    if (!library.empty() && maxImages > 0) {
+        state->index.Update(library);
+        const std::size_t wasFollowed = state->followed.size();
+        state->Follow(grey, settings);
+        const bool lost = state->followed.size() < wasFollowed;
+        const bool thin = std::any_of(state->followed.begin(), state->followed.end(), Thin);
+        const bool room = static_cast<int>(state->followed.size()) < maxImages && state->followed.size() < library.size();
+        ++state->sinceSearch;
+        if (state->followed.empty() || lost || thin || (room && state->sinceSearch >= settings.searchInterval)) {
+            state->Search(grey, library, maxImages, settings);
+            state->sinceSearch = 0;
+            ++state->searched;
         }
     }
-    state->lastSeen = std::move(seen);
+
+    const Pose& device = frame.devicePose;
+    for (const Followed& picture : state->followed) {
+        const Pose inCamera = ToCameraPose(picture.last.pose);
+        result.images.push_back({picture.index, TrackingState::Tracking,
+                                 {device.position + device.rotation * inCamera.position,
+                                  glm::normalize(device.rotation * inCamera.rotation)}});
+    }
+    grey.copyTo(state->previous);
     return result;
 }
 

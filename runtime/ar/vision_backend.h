@@ -1,10 +1,13 @@
-// The backend that recognises reference pictures in camera frames: ORB features of each
-// reference picture are taken once when it is added; each frame's features are matched
-// against a few of them (k-nearest Hamming neighbours and a ratio test), a RANSAC homography
-// keeps the consistent matches, and solvePnP (IPPE, planar) with the picture's physical size
-// gives its pose. The device pose comes from the camera source.
+// The backend that recognises reference pictures in camera frames. ORB features of each
+// reference picture are taken once when it is added and kept in one index over the library; a
+// frame's features are matched against it once (nearest neighbours and a ratio test), a RANSAC
+// homography keeps the consistent matches, and a picture found is then followed from frame to
+// frame by the optical flow of its points. Every homography is checked before its pose is
+// trusted; solvePnP with the picture's physical size gives that pose. The device pose comes
+// from the camera source.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "runtime/ar/ar_backend.h"
@@ -15,14 +18,16 @@ class CameraSource;
 
 struct VisionSettings {
     int frameFeatures = 700;
-    // Reference pictures matched per frame at most: those seen in the last frame first, then
-    // the others in turn, so the cost of a frame does not grow with the library.
-    int imagesPerFrame = 3;
     float ratio = 0.75f;
-    int minInliers = 15;
-    // Aligns the picture's pixels with the frame (ECC) before the pose is taken: about ten
-    // times finer in angle for a picture seen face-on, at a cost per recognised picture.
+    int minInliers = 12;
+    // While pictures are followed and more could be, a frame's features are searched every
+    // this many frames, so that a picture coming into view is found within as many.
+    int searchInterval = 3;
+    // Aligns the picture's pixels with the frame (ECC) when it is found and every
+    // `realignInterval` frames it is followed: about ten times finer in angle for a picture seen
+    // face-on than the features alone, and it keeps the flow from drifting.
     bool alignPicture = true;
+    int realignInterval = 10;
 };
 
 class VisionBackend : public ARBackend {
@@ -34,6 +39,9 @@ public:
     PreparedImage PrepareImage(const Texture& texture, float widthMetres) override;
     ARFrame ProcessFrame(std::span<const ReferenceImage> library, int maxImages) override;
     const CameraFrame* cameraPicture() const override;
+    // Frames whose features were matched against the library so far; in the others the
+    // pictures found were only followed.
+    std::int64_t framesSearched() const;
 
 private:
     struct State;

@@ -32,7 +32,8 @@ rt::Texture FeatureRichPicture(std::uint32_t seed, int width, int height)
                     0.6 + 0.1 * uniform(0, 6), colour(), 2);
     }
     cv::Mat noise(height, width, CV_8UC4);
-    cv::randn(noise, cv::Scalar::all(0), cv::Scalar(12, 12, 12, 0));
+    // Drawn from a generator of the picture's own: OpenCV's shared one depends on what ran before.
+    cv::RNG(seed).fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar(12, 12, 12, 0));
     picture += noise;
 
     rt::Texture texture;

@@ -2,10 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "runtime/ar/simulated_camera.h"
-#include "runtime/ar/vision_backend.h"
 #include "support/test_pictures.h"
-#include "ar_fixture.h"
+#include "vision_fixture.h"
 
 namespace {
 
@@ -14,29 +12,9 @@ using testing_support::FeatureRichPicture;
 
 constexpr float kWidth = 0.25f;
 
-// A picture standing upright, facing a camera at the origin that looks along z.
-rt::Pose Facing(glm::vec3 position, float yawDegrees = 0.0f, float tiltDegrees = 0.0f)
-{
-    const glm::quat upright = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));
-    const glm::quat turned = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)) *
-                             glm::angleAxis(glm::radians(tiltDegrees), glm::vec3(1, 0, 0));
-    return {position, turned * upright};
-}
-
-float AngleDegrees(const glm::quat& a, const glm::quat& b)
-{
-    return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
-}
-
-class VisionTest : public ar_test::ARFixture {
-protected:
-    void SetUp() override
-    {
-        camera = std::make_shared<rt::SimulatedCamera>();
-        Install(std::make_shared<rt::VisionBackend>(camera));
-    }
-    std::shared_ptr<rt::SimulatedCamera> camera;
-};
+using VisionTest = ar_test::VisionFixture;
+using ar_test::AngleDegrees;
+using ar_test::Facing;
 
 TEST_F(VisionTest, APictureAtAKnownPoseIsTrackedThere)
 {

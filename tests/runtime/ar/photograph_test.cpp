@@ -1,0 +1,199 @@
+// The vision backend on real photographs: posters cut from them hung in front of photographed
+// scenes, seen from the distances and angles a visitor sees them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "support/test_photographs.h"
+#include "support/test_pictures.h"
+#include "vision_fixture.h"
+
+namespace {
+
+using ar_test::Facing;
+using rt::TrackingState;
+
+constexpr float kPoster = 0.3f;  // metres; the posters are square
+const glm::vec2 kPosterSize{kPoster, kPoster};
+
+class PhotographTest : public ar_test::VisionFixture {
+protected:
+    void AddPosters(std::size_t count)
+    {
+        posters = testing_support::PhotoPosters(count);
+        for (std::size_t i = 0; i < posters.size(); ++i)
+            ASSERT_EQ(Add(posters[i], "poster " + std::to_string(i), kPoster), rt::AddReferenceImageJobStatus::Success) << i;
+    }
+
+    // Whether library picture `index` was seen (Tracking) in the last frame.
+    bool Tracking(std::size_t index) const
+    {
+        const rt::ARTrackedImage* image = tracker->Find(index);
+        return image && image->trackingState == TrackingState::Tracking;
+    }
+
+    float Error(std::size_t index, const rt::Pose& truth) const
+    {
+        const rt::ARTrackedImage* image = tracker->Find(index);
+        return CornerError({image->transform().position(), image->transform().rotation()}, truth, kPosterSize);
+    }
+
+    // Each view of poster `index` in turn: found within three frames of coming wholly into view,
+    // its corners where they are, and no longer tracked once it is gone.
+    void FindInEveryView(std::size_t index, std::initializer_list<float> distances)
+    {
+        camera->SetBackdrop(testing_support::PhotoScene(0));
+        for (const float distance : distances)
+            for (const float yaw : {0.0f, 30.0f, 45.0f}) {
+                const std::string view = std::to_string(distance) + " m, " + std::to_string(yaw) + " degrees";
+                const rt::Pose pose = Facing({0.0f, 0.0f, distance}, yaw);
+                const std::size_t placed = camera->Place(posters[index], pose, kPoster);
+                int frames = 0;
+                while (frames < 3 && !Tracking(index)) {
+                    Tick();
+                    ++frames;
+                }
+                ASSERT_TRUE(Tracking(index)) << view;
+                EXPECT_LE(Error(index, pose), yaw == 0.0f ? 2.0f : 4.0f) << view;
+                camera->Remove(placed);
+                Tick();
+                EXPECT_FALSE(Tracking(index)) << view;
+            }
+    }
+
+    std::vector<rt::Texture> posters;
+};
+
+TEST_F(PhotographTest, APosterIsFoundInEveryViewWithThreePicturesInTheLibrary)
+{
+    AddPosters(3);
+    FindInEveryView(2, {0.3f, 0.6f, 1.0f});
+}
+
+TEST_F(PhotographTest, APosterIsFoundInEveryViewWithTwentyPicturesInTheLibrary)
+{
+    AddPosters(testing_support::kPhotoPosters);
+    FindInEveryView(testing_support::kPhotoPosters - 4, {0.3f, 0.6f});
+}
+
+TEST_F(PhotographTest, ScenesWithoutAPosterShowNone)
+{
+    AddPosters(testing_support::kPhotoPosters);
+    for (std::size_t scene = 0; scene < testing_support::kPhotoScenes; ++scene) {
+        camera->SetBackdrop(testing_support::PhotoScene(scene));
+        for (int frame = 0; frame < 3; ++frame) {
+            camera->devicePose.rotation = glm::angleAxis(glm::radians(2.0f * static_cast<float>(frame)), glm::vec3(0, 1, 0));
+            Tick();
+        }
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// Seen 50 to 55 degrees off-axis a poster's features are few and foreshortened: it may be
+// missed, but whenever it is reported as tracked its pose is the true one.
+TEST_F(PhotographTest, SteepViewsAreTrackedRightOrNotAtAll)
+{
+    AddPosters(3);
+    camera->SetBackdrop(testing_support::PhotoScene(1));
+    for (const float yaw : {50.0f, -52.0f, 55.0f})
+        for (const float distance : {0.45f, 0.7f}) {
+            const std::size_t placed = camera->Place(posters[1], Facing({0.0f, 0.0f, distance}, yaw), kPoster);
+            for (int frame = 0; frame < 6; ++frame) {
+                // Drifting sideways a few millimetres a frame.
+                const rt::Pose pose = Facing({0.004f * static_cast<float>(frame), 0.0f, distance}, yaw, 5.0f);
+                camera->Move(placed, pose);
+                Tick();
+                if (Tracking(1)) { EXPECT_LE(Error(1, pose), 6.0f) << yaw << " degrees, " << distance << " m, frame " << frame; }
+            }
+            camera->Remove(placed);
+            Tick();
+        }
+}
+
+TEST_F(PhotographTest, APosterFoundAndTurnedSteeplyAwayIsTrackedRightOrNotAtAll)
+{
+    AddPosters(3);
+    camera->SetBackdrop(testing_support::PhotoScene(1));
+    camera->Place(posters[1], Facing({0.0f, 0.0f, 0.6f}, 35.0f), kPoster);
+    Tick();
+    ASSERT_TRUE(Tracking(1));
+    int tracked = 0;
+    for (float yaw = 37.0f; yaw <= 55.0f; yaw += 2.0f) {
+        const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, yaw);
+        camera->Move(0, pose);
+        Tick();
+        if (Tracking(1)) {
+            ++tracked;
+            EXPECT_LE(Error(1, pose), 6.0f) << yaw << " degrees";
+        }
+    }
+    // Found nearer the axis, it is followed at least as far as 45 degrees.
+    EXPECT_GE(tracked, 5);
+}
+
+TEST_F(PhotographTest, APosterLostIsLimitedOnceWithItsPoseAndFoundAgain)
+{
+    AddPosters(3);
+    camera->SetBackdrop(testing_support::PhotoScene(2));
+    const rt::Pose pose = Facing({0.02f, 0.0f, 0.6f}, 10.0f);
+    const std::size_t placed = camera->Place(posters[0], pose, kPoster);
+    const rt::Texture cover = testing_support::FlatPicture();
+
+    struct Loss {
+        const char* what;
+        std::function<void()> lose, undo;
+    };
+    std::size_t covering = 0;
+    const Loss losses[] = {
+        {"covered", [&] { covering = camera->Place(cover, Facing({0.02f, 0.0f, 0.5f}), 0.6f); },
+         [&] { camera->Remove(covering); }},
+        {"turned away", [&] { camera->Move(placed, Facing(pose.position, 190.0f)); }, [&] { camera->Move(placed, pose); }},
+        {"out of view", [&] { camera->Move(placed, Facing({1.5f, 0.0f, 0.6f})); }, [&] { camera->Move(placed, pose); }},
+    };
+    for (const Loss& loss : losses) {
+        Tick(3);
+        ASSERT_TRUE(Tracking(0)) << loss.what;
+        const glm::vec3 seenAt = tracker->Find(0)->transform().position();
+        const std::size_t before = reports.size();
+        loss.lose();
+        Tick(3);
+        ASSERT_EQ(reports.size(), before + 1) << loss.what;
+        EXPECT_EQ(reports.back().updatedStates, std::vector<TrackingState>{TrackingState::Limited}) << loss.what;
+        EXPECT_EQ(tracker->Find(0)->transform().position(), seenAt) << loss.what;
+        loss.undo();
+        Tick(3);
+        EXPECT_TRUE(Tracking(0)) << loss.what;
+    }
+}
+
+// The camera shaking 2 to 5 pixels a frame, each frame smeared along its motion: the poster
+// is followed throughout, without a search of the library every frame.
+TEST_F(PhotographTest, AShakenBlurredPosterIsFollowed)
+{
+    AddPosters(3);
+    tracker->requestedMaxNumberOfMovingImages = 1;
+    camera->SetBackdrop(testing_support::PhotoScene(0));
+    const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, 15.0f);
+    camera->Place(posters[2], pose, kPoster);
+    Tick();
+    ASSERT_TRUE(Tracking(2));
+    const float degreesPerPixel = glm::degrees(1.0f / camera->intrinsics().fy);
+    const glm::vec2 shakes[] = {{3, 1}, {-4, 2}, {2, -3}, {-5, 0}, {4, 3}, {-2, -4}};
+    glm::vec2 turned{0.0f};
+    for (int frame = 0; frame < 18; ++frame) {
+        const glm::vec2 shake = shakes[frame % 6];
+        turned += shake * degreesPerPixel;
+        camera->devicePose.rotation = glm::angleAxis(glm::radians(turned.x), glm::vec3(0, 1, 0)) *
+                                      glm::angleAxis(glm::radians(turned.y), glm::vec3(1, 0, 0));
+        camera->motionBlur = shake;
+        Tick();
+        ASSERT_TRUE(Tracking(2)) << "frame " << frame;
+        EXPECT_LE(Error(2, pose), 4.0f) << "frame " << frame;
+    }
+    EXPECT_LE(backend->framesSearched(), 4);
+}
+
+}  // namespace

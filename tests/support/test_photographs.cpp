@@ -1,0 +1,78 @@
+#include "support/test_photographs.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace testing_support {
+
+namespace {
+
+const std::string kFolder = "/usr/share/backgrounds/mate/";
+
+struct Cut {
+    const char* photograph;
+    int third;  // 0 left, 1 middle, 2 right
+};
+
+// The thirds with detail enough for a poster (in focus, not a smooth blur), in an order that
+// mixes the photographs, so that the first three are three different scenes.
+constexpr std::array<Cut, kPhotoPosters> kCuts{{
+    {"abstract/Elephants.jpg", 0}, {"nature/Dune.jpg", 1},       {"nature/Garden.jpg", 2},
+    {"nature/RainDrops.jpg", 0},   {"nature/TwoWings.jpg", 1},   {"nature/GreenMeadow.jpg", 0},
+    {"nature/YellowFlower.jpg", 2}, {"nature/LadyBird.jpg", 2},  {"nature/Aqua.jpg", 2},
+    {"abstract/Elephants.jpg", 1}, {"nature/Dune.jpg", 0},       {"nature/Garden.jpg", 1},
+    {"nature/RainDrops.jpg", 1},   {"nature/TwoWings.jpg", 2},   {"nature/GreenMeadow.jpg", 1},
+    {"abstract/Elephants.jpg", 2}, {"nature/Dune.jpg", 2},       {"nature/GreenMeadow.jpg", 2},
+    {"nature/Wood.jpg", 0},        {"nature/Aqua.jpg", 1},
+}};
+
+constexpr std::array<const char*, kPhotoScenes> kScenes{"nature/Storm.jpg", "nature/Blinds.jpg", "nature/FreshFlower.jpg"};
+
+cv::Mat Read(const std::string& file)
+{
+    cv::Mat photograph = cv::imread(kFolder + file, cv::IMREAD_COLOR);
+    if (photograph.empty())
+        throw std::runtime_error("no photograph " + kFolder + file + ": install the Debian package mate-backgrounds");
+    return photograph;
+}
+
+rt::Texture ToTexture(const cv::Mat& bgr, std::string name)
+{
+    cv::Mat rgba;
+    cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
+    rt::Texture texture;
+    texture.name = std::move(name);
+    texture.width = rgba.cols;
+    texture.height = rgba.rows;
+    texture.pixels.assign(rgba.datastart, rgba.dataend);
+    return texture;
+}
+
+}  // namespace
+
+std::vector<rt::Texture> PhotoPosters(std::size_t count)
+{
+    std::vector<rt::Texture> posters;
+    for (std::size_t i = 0; i < count && i < kCuts.size(); ++i) {
+        const cv::Mat photograph = Read(kCuts[i].photograph);
+        const int side = photograph.cols / 3;
+        const cv::Rect square(kCuts[i].third * side, (photograph.rows - side) / 2, side, side);
+        cv::Mat poster;
+        cv::resize(photograph(square), poster, cv::Size(480, 480), 0, 0, cv::INTER_AREA);
+        posters.push_back(ToTexture(poster, "poster-" + std::to_string(i)));
+    }
+    return posters;
+}
+
+rt::Texture PhotoScene(std::size_t which)
+{
+    cv::Mat scene;
+    cv::resize(Read(kScenes.at(which)), scene, cv::Size(640, 400), 0, 0, cv::INTER_AREA);
+    return ToTexture(scene, kScenes.at(which));
+}
+
+}  // namespace testing_support
