@@ -69,7 +69,23 @@ void ScenarioRunner::Do(const ScenarioStep& step)
     case ScenarioStep::Kind::Command:
         ExcuteCommand(step.text);
         break;
+    case ScenarioStep::Kind::Until:
+        RunUntil(step);
+        break;
     }
+}
+
+void ScenarioRunner::RunUntil(const ScenarioStep& step)
+{
+    if (!watch) throw std::runtime_error("until needs the trace (--trace FILE)");
+    watch->Expect(step.args);
+    const auto frames = static_cast<long>(std::ceil(step.seconds / dt - 1e-3f));
+    for (long i = 0; i < frames; ++i) {
+        if (watch->Seen()) return;
+        frame();
+    }
+    if (!watch->Seen()) throw std::runtime_error("no trace line " + step.args.dump() + " within " +
+                                                 std::to_string(step.seconds) + " s");
 }
 
 void ScenarioRunner::TapElement(const std::string& path)

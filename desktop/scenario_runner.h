@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/scenario.h"
+#include "desktop/trace_watch.h"
 #include "runtime/core/application.h"
 
 namespace desktop {
@@ -19,8 +20,10 @@ public:
                                              const std::string& argument)>;
 
     // `frame` runs one frame of the application; `sendMessage` carries the message steps.
-    ScenarioRunner(rt::Application& app, float dt, std::function<void()> frame, MessageSender sendMessage)
-        : app(app), dt(dt), frame(std::move(frame)), sendMessage(std::move(sendMessage))
+    // `watch` sees the trace for the until steps; without one they fail.
+    ScenarioRunner(rt::Application& app, float dt, std::function<void()> frame, MessageSender sendMessage,
+                   TraceWatch* watch = nullptr)
+        : app(app), dt(dt), frame(std::move(frame)), sendMessage(std::move(sendMessage)), watch(watch)
     {
     }
 
@@ -32,11 +35,13 @@ private:
     void TapElement(const std::string& path);
     void TapObject(const std::string& name);
     void TapAt(glm::vec2 point);
+    void RunUntil(const ScenarioStep& step);
 
     rt::Application& app;
     float dt;
     std::function<void()> frame;
     MessageSender sendMessage;
+    TraceWatch* watch;
 };
 
 }  // namespace desktop

@@ -63,14 +63,37 @@ void ARManager::GetARComponent()
         if (myRuntimeImageLibrary) return;
         Logger::Log("myRuntimeImageLibrary1");
         if (!arTrackedImageManager) throw std::runtime_error("the scene has no image tracker");
-        auto library = arTrackedImageManager->CreateRuntimeLibrary();
-        myRuntimeImageLibrary = std::dynamic_pointer_cast<rt::MutableRuntimeReferenceImageLibrary>(library);
-        arTrackedImageManager->SetReferenceLibrary(myRuntimeImageLibrary);
-        arTrackedImageManager->requestedMaxNumberOfMovingImages = 16;
-        arTrackedImageManager->SetEnabled(false);
+        const rt::ARSessionState state = rt::ARSession::state();
+        if (state == rt::ARSessionState::None || state == rt::ARSessionState::CheckingAvailability) {
+            // Which library the tracker can have is known once the framework has answered.
+            if (!availabilityWait.IsRunning()) availabilityWait = StartTask(MakeLibraryWhenAvailable());
+            return;
+        }
+        MakeRuntimeLibrary();
     } catch (const std::exception& e) {
         Logger::Log(std::string("InitImageLib") + e.what());
     }
+}
+
+rt::Task<> ARManager::MakeLibraryWhenAvailable()
+{
+    co_await rt::ARSession::CheckAvailability();
+    if (myRuntimeImageLibrary) co_return;
+    try {
+        MakeRuntimeLibrary();
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("InitImageLib") + e.what());
+    }
+}
+
+void ARManager::MakeRuntimeLibrary()
+{
+    if (!arTrackedImageManager) throw std::runtime_error("the image tracker is gone");
+    auto library = arTrackedImageManager->CreateRuntimeLibrary();
+    myRuntimeImageLibrary = std::dynamic_pointer_cast<rt::MutableRuntimeReferenceImageLibrary>(library);
+    arTrackedImageManager->SetReferenceLibrary(myRuntimeImageLibrary);
+    arTrackedImageManager->requestedMaxNumberOfMovingImages = 16;
+    arTrackedImageManager->SetEnabled(false);
 }
 
 void ARManager::Awake()
