@@ -15,19 +15,6 @@
 #include "runtime/core/time.h"
 
 namespace arhunt {
-namespace {
-
-std::vector<std::string> SplitSession(const std::string& str)
-{
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = str.find(';', begin)) != std::string::npos; begin = end + 1)
-        parts.push_back(str.substr(begin, end - begin));
-    parts.push_back(str.substr(begin));
-    return parts;
-}
-
-}  // namespace
 
 RT_REGISTER_COMPONENT(ARManager);
 
@@ -40,9 +27,8 @@ std::string MaskedSession(const std::string& session)
     return masked;
 }
 
-void ARManager::Init()
+void FixScreenSetUp()
 {
-    ManagerBase<ARManager>::Init();
     rt::ScreenState& screen = rt::Screen::state();
     screen.sleepTimeout = rt::kSleepNever;
     rt::Time::SetTargetFrameRate(60);
@@ -50,6 +36,22 @@ void ARManager::Init()
     screen.autorotateToLandscapeRight = false;
     screen.autorotateToPortraitUpsideDown = false;
     screen.orientation = rt::ScreenOrientation::Portrait;
+}
+
+std::vector<std::string> SplitSession(const std::string& str)
+{
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = str.find(';', begin)) != std::string::npos; begin = end + 1)
+        parts.push_back(str.substr(begin, end - begin));
+    parts.push_back(str.substr(begin));
+    return parts;
+}
+
+void ARManager::Init()
+{
+    ManagerBase<ARManager>::Init();
+    FixScreenSetUp();
     uuid = NewRequestId();
     GetARComponent();
 }

@@ -82,6 +82,10 @@ private:
     rt::TaskHandle availabilityWait;
 };
 
+// The screen set-up of the module: never sleeps, 60 frames a second, portrait only.
+void FixScreenSetUp();
+// The session string split at every ";", empty parts kept.
+std::vector<std::string> SplitSession(const std::string& str);
 // The session string as it may be logged: the access token (third part) replaced by "***".
 std::string MaskedSession(const std::string& session);
 
