@@ -1,44 +1,219 @@
 // The session controller, which drives the event from the scene's start until the module is
-// left. Here: the usage beacon, which reports each counted user action with one GET, fire
-// and forget; and what the windows read and fill: the countdown formats of the AR view's timer,
-// the scan frame's corners and the panel pictures by tag.
+// left: the start-up (waiting for the host's session, the play-log, configuration and
+// trigger-image queries, the panel pictures and the allowance), the arrangement query of each
+// play, the menu and exit handlers, the usage beacon, and the hunt itself (image tracking,
+// placement, play loop and round flow, in module/play/). It talks to the windows only through the
+// event bus and to the host only through the AR manager.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "module/frame/singletons.h"
+#include "module/frame/logic_manager_base.h"
+#include "module/records/event_config.h"
+#include "module/records/event_image_data.h"
+#include "module/records/event_log_info.h"
+#include "module/records/model_material_data.h"
+#include "module/records/model_position.h"
+#include "runtime/core/ref.h"
 #include "runtime/core/task.h"
+#include "runtime/core/template.h"
 
 namespace rt {
+class ARAnchor;
+struct ARTrackedImagesChangedEventArgs;
+class SceneObject;
 class Texture;
-}
+}  // namespace rt
 
 namespace arhunt {
 
-class MainSceneLogic : public SingletonMono<MainSceneLogic> {
+class Arrow;
+
+class MainSceneLogic : public LogicManagerBase<MainSceneLogic> {
 public:
-    // Panel pictures by their tag.
+    // Preferences key written once the start-up has run.
+    static constexpr const char* _hasDisplayedStartInfoKey = "HasDisplayedStartInfo";
+
+    // Class-wide state.
+    // The position grid: locationNum -> point.
+    static inline std::map<int, glm::vec3> m_Vector3MapDictionary;
+    // Models already revealed in this play.
+    static inline std::map<int, std::string> m_InstantiatedNameDictionary;
+    // Placed model objects and hidden marker objects of this play, by locationNum.
+    static inline std::map<int, rt::Ref<rt::SceneObject>> m_Instantiated;
+    static inline std::map<int, rt::Ref<rt::SceneObject>> mTri_Instantiated;
+    // The arrangement of this play has been requested (a play is under way for the menu);
+    // cleared by every successful play-log answer and by the replay.
+    static inline bool created = false;
+    // A play's search is running.
+    static inline bool showed = false;
+
+    // The arrangement as the server sent it, in server order.
+    std::vector<ModelPosition> getedModelList;
+    // One anchor per placed model.
+    std::vector<rt::Ref<rt::ARAnchor>> m_Anchors;
+    // Loaded models of this play by locationNum.
+    std::map<int, ModelPosition> m_ModelTemplateDictionary;
+    // Panel pictures by their tag; none stored for a picture that could not be fetched.
     std::map<std::string, std::shared_ptr<rt::Texture>> m_PanelImageDic;
+    // The marker template "Prefabs/Arrow", loaded before the first frame.
+    std::shared_ptr<rt::Template> arrow;
+    // The QR screen was asked for during a play; the exit dialog's leave then opens it.
+    bool exitFromQr = false;
+    // The model in view or last tapped.
+    int currentModelNum = -1;
+    // Seconds played, and the time gathered toward the next second.
+    int second = 0;
+    float totalTime = 0.0f;
+    // The direction pointer and its target.
+    rt::Ref<rt::SceneObject> target;
+    rt::Ref<Arrow> arrowTar;
+    // Pointer targets already used.
+    std::string checkTargetNum;
+    // Seconds since the last tap.
+    int clickdelay = 3;
+    // Radii of the near and far probes in front of the camera, metres.
+    float scanDistanceStart = 0.5f;
+    float scanDistanceEnd = 0.6f;
+    // The play log: plays allowed per day, plays made today, seconds of a play.
+    int maxTodayPlayTimes = 0;
+    int attendedTimes = 0;
+    int maxCountDown = 0;
+    // Seconds left in the play.
+    int currentSecond = 0;
+    // Finds that end a play, and finds in this play.
+    int countTreasure = 0;
+    int findedObjNum = 0;
+    // A trigger image has been recognised in this play.
+    bool snaped = false;
+    // Countdown and scan stopped.
+    bool pause = false;
+    // Trigger images of the event, and those added to the tracker so far (never reset).
+    int augmentTotal = 0;
+    int augmentAdded = 0;
+    // The recognition window in screen pixels: its centre and half sizes. Set when the
+    // controller is created and again from the scan frame by every trigger-image query.
+    float cx = 0.0f;
+    float cy = 0.0f;
+    float offsetw = 0.0f;
+    float offseth = 0.0f;
     // The scan frame's corners in screen pixels: bottom left, top left, top right, bottom right.
     std::array<glm::vec3, 4> corners{};
+    // Length of a dissolve, seconds.
+    float disappearDuration = 2.0f;
+    // The latest play-log answer, the event configuration and the trigger-image answer.
+    std::optional<InfoData> infoData;
+    std::optional<EventConfig> resultData;
+    std::optional<TrigglerImage> trigglerImage;
+    // Materials of dissolving objects.
+    std::vector<ModelMaterialData> modelMaterialDatas;
     // The timer's texts before and after the seconds left; lastCountDown from 10 seconds down.
     std::vector<std::string> normalCountDown;
     std::vector<std::string> lastCountDown;
+    // Award signs of the tapped models, in tap order.
+    std::vector<std::string> awardNum;
+    // The most recently started delay task.
+    rt::TaskHandle delayTask;
 
-    // Reports action `tea` with label `tel`, value `tev` and category `tec` (empty strings for
-    // empty parts) to the tracking host, with the session's user and device ids.
+    MainSceneLogic() = default;
+    ~MainSceneLogic() override;
+
+    // Lifecycle: the recognition window's first values; the first-frame step.
+    void Awake() override;
+    void Start() override;
+    void RegisterEventListener() override;
+    void CancelEventListener() override;
+
+    // Start-up.
+    void EnterAR();
+    // Also the replay's restart: shows the start, reports it and waits for the session again.
+    void LoadMainDelay();
+    void ShowMain();
+    // The waiting thread's body: polls the device id every 200 ms until the host's session has
+    // set it, then hands the start-up to the main loop, unless `generation` is no longer current.
+    void Thre3(std::uint64_t generation, std::stop_token stop);
+    void GetEventLogInfo();
+    void GetARConfigData();
+    void DownLoadPanelsImages(const EventConfig& data, std::function<void()> showFirstImage);
+    void ShowFirstTipImage();
+    void showTodayTimes();
+    // The trigger-image query.
+    void GetEventLogin();
+    // The arrangement query, once per play after a recognition.
+    void GetEventDetail();
+
+    // Delay helpers; delayTask is shared by all of them.
+    void SetDelay(float sec, std::function<void()> action);
+    void SetNextFrame(std::function<void()> action);
+    rt::Task<> DoSetDelay(float sec, std::function<void()> action);
+    rt::Task<> DoSetDelay(std::function<void()> action);
+    void CloseCroutine();
+
+    // Menu, navigation and exit.
+    void BackButtonClick();
+    void QRButtonClick();
+    void AdvButtonClick(std::string advUrl);
+    void QRBottomClick();
+    void LeftButtonClick();
+    void RightButtonClick();
+    void ShowExitWindow();
+
+    // Host calls of the controller: the host method's result, or "1" when the call fails.
+    std::string CallNativeMethod(const std::string& methodName);
+    void CallNativeMethodVoid(const std::string& methodName);
+
+    // Usage beacon: reports action `tea` with label `tel`, value `tev` and category `tec` (empty
+    // strings for empty parts) to the tracking host, with the session's user and device ids.
     void GetData(const std::string& tea, const std::string& tel, const std::string& tev, const std::string& tec);
     // Sends a plain GET to `url` as a task of the controller; nothing waits for the answer.
     void Get(const std::string& url);
 
+    // The hunt's entry points that the start-up and the menu reach (module/play/).
+    void resetPositions();
+    void DownLoadImages();
+    void OnImageLoaded(const ImageObject& t, bool successed, std::shared_ptr<rt::Texture> imgToTexture2d);
+    void OnImageChanged(const rt::ARTrackedImagesChangedEventArgs& args);
+    void OnModelLoaded(std::shared_ptr<ModelPosition> modelPosition, bool successed);
+    void DownLoadModeResource();
+    void onEnterDoor();
+    void onTimesUp();
+    void onOutDoor();
+    void StopCountDown();
+    void startSearching(int sec);
+
 private:
     rt::Task<> Report(std::string url);
+    // The start-up job that the waiting thread hands over (steps after the session arrived).
+    void OnSessionArrived();
+    void StartUpWork();
+    void AllowanceCheck();
+    void ShowNoChanceWindow();
+    void LeaveAction();
+    void StayAction();
+    // Sends a query again once its pause has passed (see docs/startup.md).
+    void Retry(std::string query, std::function<void()> send);
+    // A successful answer of `query`: its next retry pause starts short again.
+    void Succeeded(const std::string& query);
+
+    // The current waiting thread; a newer start-up makes an older one's job a no-op.
+    std::jthread waitingThread;
+    std::uint64_t startGeneration = 0;
+    // Retry pacing per query: the pause before the next send and when the last one was sent.
+    struct RetryPace {
+        double lastSent = -1.0;
+        double pause = 0.0;
+    };
+    std::map<std::string, RetryPace> retryPace;
 };
 
 }  // namespace arhunt
