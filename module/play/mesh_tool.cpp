@@ -1,8 +1,8 @@
 #include "module/play/mesh_tool.h"
 
-#include <cstdio>
 #include <string>
 
+#include "module/play/hunt_support.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/physics/box_collider.h"
 #include "runtime/render/mesh_renderer.h"
@@ -30,14 +30,6 @@ void Widen(const rt::SceneObject& node, Corners& corners)
     }
 }
 
-// As a vector prints in the debug log: "(x, y, z)" with two decimals.
-std::string Text(const glm::vec3& v)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return text;
-}
-
 }  // namespace
 
 rt::Bounds MeshTool::SpownCollider(rt::SceneObject& target)
@@ -55,8 +47,8 @@ rt::Bounds MeshTool::SpownCollider(rt::SceneObject& target)
     }
     Widen(target, corners);
     const rt::Bounds bounds = rt::Bounds::FromMinMax(corners.min, corners.max);
-    rt::PlatformLog::Write("center>" + Text(bounds.center));
-    rt::PlatformLog::Write("size>" + Text(bounds.size));
+    rt::PlatformLog::Write("center>" + PointText(bounds.center));
+    rt::PlatformLog::Write("size>" + PointText(bounds.size));
 
     auto* collider = target.GetComponent<rt::BoxCollider>();
     if (!collider) collider = target.AddComponent<rt::BoxCollider>();
