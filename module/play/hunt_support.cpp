@@ -2,24 +2,9 @@
 
 #include <cstdio>
 
-#include "module/frame/logger.h"
-#include "module/frame/main_thread_dispatcher.h"
 #include "module/session/ar_manager.h"
-#include "module/session/main_scene_logic.h"
 
 namespace arhunt {
-
-void HandJob(MainSceneLogic& owner, std::function<void(MainSceneLogic&)> job)
-{
-    MainThreadDispatcher* dispatcher = MainThreadDispatcher::wkr.Get();
-    if (!dispatcher) {
-        Logger::Log("HandJob: the scene has no main-thread dispatcher");
-        return;
-    }
-    dispatcher->AddJob([self = rt::Ref<MainSceneLogic>(&owner), job = std::move(job)] {
-        if (MainSceneLogic* logic = self.Get()) job(*logic);
-    });
-}
 
 std::string EventId()
 {

@@ -56,7 +56,7 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
         const std::size_t count = library.count();
         ++augmentAdded;
         if (augmentAdded >= augmentTotal) {
-            HandJob(*this, [](MainSceneLogic&) { Tracker().SetEnabled(true); });
+            HandJob([] { Tracker().SetEnabled(true); });
             Logger::Log("augmentAdded已加载" + std::to_string(count) + "/" + std::to_string(augmentTotal));
         }
         tracker.SetEnabled(true);
@@ -87,7 +87,7 @@ void MainSceneLogic::OnImageChanged(const rt::ARTrackedImagesChangedEventArgs& a
         if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager)
             ar->arTrackedImageManager->SetEnabled(false);
         Logger::Log("Tracking已识别：" + image->referenceImage.name);
-        HandJob(*this, [](MainSceneLogic& logic) { logic.RecognitionStep(); });
+        HandJob([this] { RecognitionStep(); });
     }
 }
 

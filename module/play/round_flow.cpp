@@ -137,7 +137,7 @@ void MainSceneLogic::onOutDoor()
         return;
     }
     delayTask = StartTask(DoSetDelay(0.2f, [this, play = playNumber] {
-        HandJob(*this, [play](MainSceneLogic& logic) { logic.ShowTimeUp(play); });
+        HandJob([this, play] { ShowTimeUp(play); });
     }));
 }
 

@@ -20,12 +20,15 @@
 #include <glm/glm.hpp>
 
 #include "module/frame/logic_manager_base.h"
+#include "module/frame/main_thread_dispatcher.h"
+#include "module/net/http_helper.h"
 #include "module/records/event_config.h"
 #include "module/records/event_image_data.h"
 #include "module/records/event_log_info.h"
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
 #include "module/services/arg_array.h"
+#include "runtime/core/atomic_string.h"
 #include "runtime/core/ref.h"
 #include "runtime/core/task.h"
 #include "runtime/core/template.h"
@@ -143,9 +146,18 @@ public:
     // Also the replay's restart: shows the start, reports it and waits for the session again.
     void LoadMainDelay();
     void ShowMain();
+    // What the waiting thread holds: the device id's reader, the main-thread queue, and the
+    // controller and start-up it works for.
+    struct SessionWait {
+        rt::AtomicString::Reader deviceId;
+        std::shared_ptr<MainThreadDispatcher::JobQueue> queue;
+        rt::Ref<MainSceneLogic> controller;
+        std::uint64_t generation = 0;
+    };
     // The waiting thread's body: polls the device id every 200 ms until the host's session has
-    // set it, then hands the start-up to the main loop, unless `generation` is no longer current.
-    void Thre3(std::uint64_t generation, std::stop_token stop);
+    // set it, then hands the start-up to the main loop, where it runs only if that start-up is
+    // still the current one.
+    static void Thre3(std::stop_token stop, SessionWait wait);
     void GetEventLogInfo();
     void GetARConfigData();
     void DownLoadPanelsImages(const EventConfig& data, std::function<void()> showFirstImage);
@@ -196,28 +208,59 @@ public:
     void startSearching(int sec);
 
 private:
+    using Send = void (MainSceneLogic::*)();
+    using AnswerHandler = void (MainSceneLogic::*)(const HttpResponse&);
+
     rt::Task<> Report(std::string url);
-    // The start-up job that the waiting thread hands over (steps after the session arrived).
+    // The start-up job that the waiting thread hands over, and the work after it.
     void OnSessionArrived();
     void StartUpWork();
+    // The answers of the queries.
+    void OnEventLogInfo(const HttpResponse& response);
+    void OnARConfigData(const HttpResponse& response);
+    void OnEventLogin(const HttpResponse& response);
+    void OnEventDetail(const HttpResponse& response);
+    // Once the panel pictures that the next steps show have arrived: on to the allowance check.
+    void AfterPanelPictures();
     void AllowanceCheck();
     void ShowNoChanceWindow();
     void LeaveAction();
     void StayAction();
-    // Sends a query again once its pause has passed (see docs/startup.md).
-    void Retry(std::string query, std::function<void()> send);
-    // A successful answer of `query`: its next retry pause starts short again.
-    void Succeeded(const std::string& query);
+    // Reports through a job, at the next drain of the main-thread queue (the module is being left).
+    void HandReport(std::string tea, std::string tel, std::string tev);
+    // The picture stored under `tag` if it is the one fetched from `url`, else none: a dialog
+    // never shows a picture that another record with the same tag brought.
+    std::shared_ptr<rt::Texture> PanelPicture(const std::optional<std::string>& tag,
+                                              const std::optional<std::string>& url) const;
 
-    // The current waiting thread; a newer start-up makes an older one's job a no-op.
+    // The callback of a query sent now: it runs `handler` only while this start-up is current.
+    HttpHelperPostGetCallback Answer(const char* query, AnswerHandler handler);
+    // Sends a failed query again, at once or once its pause has passed (docs/startup.md).
+    void Retry(const char* query, Send send);
+    // The same through a job, running `first` before it.
+    void RetryAsJob(const char* query, Send send, std::function<void()> first = {});
+    rt::Task<> SendLater(double seconds, Send send);
+    // A successful answer of `query`: its next retry pause starts short again.
+    void Succeeded(const char* query);
+    // Runs `job` as a job of the main-thread queue while this start-up is current.
+    void HandJob(std::function<void()> job);
+
+    // The current waiting thread; a newer start-up supersedes an older one's job.
     std::jthread waitingThread;
     std::uint64_t startGeneration = 0;
-    // Retry pacing per query: the pause before the next send and when the last one was sent.
+    // Retry pacing per query: when it was last sent, its current pause and a retry waiting.
     struct RetryPace {
-        double lastSent = -1.0;
+        double lastSent = -1.0e9;
         double pause = 0.0;
+        rt::TaskHandle pending;
     };
-    std::map<std::string, RetryPace> retryPace;
+    std::map<std::string, RetryPace, std::less<>> retryPace;
+    // The panel pictures' request round (a newer one drops the older one's pictures) and the
+    // address each stored picture came from.
+    std::uint64_t panelRound = 0;
+    std::map<std::string, std::string> panelImageUrl;
+    // The arrangement query as last sent, for the log.
+    std::string arrangementUrl;
 
     // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
 public:
