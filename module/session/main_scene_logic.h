@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "module/records/event_log_info.h"
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
+#include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
 #include "runtime/core/ref.h"
 #include "runtime/core/task.h"
@@ -36,11 +38,13 @@ class ARAnchor;
 struct ARTrackedImagesChangedEventArgs;
 class SceneObject;
 class Texture;
+struct PointerEventData;
 }  // namespace rt
 
 namespace arhunt {
 
 class Arrow;
+class AvatarController;
 
 class MainSceneLogic : public LogicManagerBase<MainSceneLogic> {
 public:
@@ -257,6 +261,52 @@ private:
     std::map<std::string, std::string> panelImageUrl;
     // The arrangement query as last sent, for the log.
     std::string arrangementUrl;
+
+    // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
+public:
+    // Image tracking: the step queued when a trigger image is recognised.
+    void RecognitionStep();
+    // Placement.
+    void CreateEnterZero();
+    void CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition);
+    // Play loop and taps.
+    void LateUpdate() override;
+    void ObjInteracted(const rt::PointerEventData& pointerEventData, const ArgArray& args);
+    void AvatarClicked(AvatarController* avatarCntroller);
+    void DoclickModel(AvatarController* controller);
+    void ObjHideEffect(rt::SceneObject& obj);
+    // Round flow.
+    int CurrentSecond() const { return currentSecond; }
+    // Raises "SetCountDown" with the value and the pause flag, then stores it.
+    void SetCurrentSecond(int value);
+    int FindedObjNum() const { return findedObjNum; }
+    void SetFindedObjNum(int value);
+    void showFindCountText();
+    void stopSearching();
+    void ShowOver();
+    void PlayAgain();
+    void RemoveAllAnchors();
+    // The teardown: the base's own, then the hunt's listeners, objects and tables.
+    void OnDestroy() override;
+
+private:
+    rt::Task<> ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models);
+    void RoundStart(std::uint64_t play);
+    void ShowTimeUp(std::uint64_t play);
+    // The models requested in this play: a report for any other record (one still in flight
+    // when a replay began) is dropped.
+    bool RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const;
+    // Destroys the play's objects and empties its tables (replay and teardown).
+    void ClearPlay();
+
+    // Draws the grid's offsets.
+    std::mt19937 positionRandom{std::random_device{}()};
+    // The model requests of this play, stopped by a replay or the teardown.
+    rt::TaskHandle modelRequestTask;
+    std::vector<std::shared_ptr<ModelPosition>> requestedModels;
+    // Counts plays: a continuation of an earlier play (an entry countdown, the time-up display)
+    // finds it changed and does nothing.
+    std::uint64_t playNumber = 0;
 };
 
 }  // namespace arhunt
