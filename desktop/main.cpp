@@ -193,9 +193,12 @@ int main(int argc, char** argv)
     {
         rt::Application app(options->content);
         app.Service<rt::AudioOutput>().Use(options->audio);
-        // The simulated camera looks at a plain background until something is placed before it.
-        if (!options->noAr)
-            app.Service<rt::ARSystem>().SetBackend(std::make_shared<rt::VisionBackend>(std::make_shared<rt::SimulatedCamera>()));
+        // The simulated camera looks at a plain background until a scenario shows it a picture.
+        std::shared_ptr<rt::SimulatedCamera> camera;
+        if (!options->noAr) {
+            camera = std::make_shared<rt::SimulatedCamera>();
+            app.Service<rt::ARSystem>().SetBackend(std::make_shared<rt::VisionBackend>(camera));
+        }
         if (!InstallDeploySettings(*options)) return 2;
         if (!options->noHost) {
             host = desktop::DesktopHost::Start(ARHUNT_HOST_CLASSPATH, arhunt::DeploySettings::Current().hostPackage, error);
@@ -237,7 +240,8 @@ int main(int argc, char** argv)
         if (options->script.empty()) {
             for (std::int64_t i = 0; i < options->frames; ++i) frame();
         } else {
-            failedSteps = desktop::ScenarioRunner(app, options->dt, frame, sendMessage, trace ? &watch : nullptr).Run(steps);
+            failedSteps = desktop::ScenarioRunner(app, options->dt, frame, sendMessage, trace ? &watch : nullptr, camera.get())
+                              .Run(steps);
         }
     }
     arhunt::EventManager::SetRaiseHook({});

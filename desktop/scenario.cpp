@@ -38,6 +38,12 @@ ScenarioStep ReadStep(const nlohmann::json& data)
         step.text = it->get<std::string>();
         step.args = data.value("args", nlohmann::json::array());
         if (!step.args.is_array()) throw std::runtime_error("the arguments of a raise are an array");
+    } else if (auto it = data.find("showPicture"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::ShowPicture;
+        step.text = it->at("file").get<std::string>();
+        step.point = {it->value("distance", 0.6f), it->value("width", 0.3f)};
+        if (!(step.point.x > 0.0f) || !(step.point.y > 0.0f))
+            throw std::runtime_error("a picture is shown at a distance and with a width of more than zero metres");
     } else if (auto it = data.find("until"); it != data.end()) {
         step.kind = ScenarioStep::Kind::Until;
         step.args = *it;
