@@ -156,7 +156,11 @@ SimRun RunSim(const SimSetup& setup)
 
     const auto poster = dir.path() / "poster.png";
     std::ofstream(poster, std::ios::binary) << PosterPng();
-    json steps = setup.steps;
+    json steps = json::array();
+    for (const json& step : setup.steps) {
+        if (step.is_array()) steps.insert(steps.end(), step.begin(), step.end());
+        else steps.push_back(step);
+    }
     Substitute(steps, poster.string());
     std::ofstream(dir.path() / "scenario.json") << json{{"steps", steps}}.dump();
 

@@ -31,7 +31,8 @@ struct SimSetup {
     nlohmann::json faults = nullptr;
     // The session the host sends before the first frame; none: no session.
     std::optional<std::string> session = std::string("u1;d1;") + kToken + ";7";
-    // The scenario's steps; "{{poster}}" in a string stands for the trigger picture's file.
+    // The scenario's steps (an array among them stands for its steps in turn); "{{poster}}" in
+    // a string stands for the trigger picture's file.
     nlohmann::json steps = nlohmann::json::array();
     bool host = true;
 };
