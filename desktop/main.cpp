@@ -1,6 +1,8 @@
 // arhunt-sim: boots the module's scene and runs it in virtual time, writing a trace.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +21,10 @@
 #include "module/frame/deploy_settings.h"
 #include "module/ui/event_json.h"
 #include "module/ui/event_manager.h"
+#include "desktop/trace_watch.h"
+#include "runtime/ar/ar_system.h"
+#include "runtime/ar/simulated_camera.h"
+#include "runtime/ar/vision_backend.h"
 #include "runtime/audio/audio_output.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
@@ -149,12 +155,14 @@ int main(int argc, char** argv)
     rt::PersistentData::SetFolder(options->data);
 
     std::unique_ptr<desktop::TraceWriter> trace;
+    desktop::TraceWatch watch;
     if (!options->trace.empty()) {
         trace = std::make_unique<desktop::TraceWriter>(options->trace);
         if (!trace->IsOpen()) {
             std::fprintf(stderr, "arhunt-sim: cannot write the trace %s\n", options->trace.c_str());
             return 2;
         }
+        trace->SetWatch(&watch);
         rt::PlatformLog::SetHook([&trace](std::string_view line) { trace->Write("log", {{"line", line}}); });
     }
 
@@ -187,6 +195,12 @@ int main(int argc, char** argv)
     {
         rt::Application app(options->content);
         app.Service<rt::AudioOutput>().Use(options->audio);
+        // The simulated camera looks at a plain background until a scenario shows it a picture.
+        std::shared_ptr<rt::SimulatedCamera> camera;
+        if (!options->noAr) {
+            camera = std::make_shared<rt::SimulatedCamera>();
+            app.Service<rt::ARSystem>().SetBackend(std::make_shared<rt::VisionBackend>(camera));
+        }
         if (!InstallDeploySettings(*options)) return 2;
         if (!options->noHost) {
             host = desktop::DesktopHost::Start(ARHUNT_HOST_CLASSPATH, arhunt::DeploySettings::Current().hostPackage, error);
@@ -230,8 +244,13 @@ int main(int argc, char** argv)
             }
         }
         // Once the window is closed no more frames run; the scenario's remaining steps pass by.
+        // Under --realtime a frame starts no earlier than its virtual time on the wall clock (a
+        // window paces its frames itself).
+        const bool realtime = options->realtime && !options->window;
+        const auto wallStart = std::chrono::steady_clock::now();
         auto frame = [&] {
             if (drawing && !drawing->open()) return;
+            if (realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(app.clock().time));
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
             app.Tick(options->dt);
             if (drawing) drawing->AfterFrame();
@@ -244,7 +263,7 @@ int main(int argc, char** argv)
                 frame();
             }
         } else {
-            desktop::ScenarioRunner runner(app, options->dt, frame, sendMessage);
+            desktop::ScenarioRunner runner(app, options->dt, frame, sendMessage, trace ? &watch : nullptr, camera.get());
             if (drawing)
                 runner.SetScreenshotTaker([&](const std::string& name) {
                     const auto shot = drawing->Take(name);

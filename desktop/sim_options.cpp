@@ -10,7 +10,8 @@ namespace {
 const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
     "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
-    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host] [--window] [--draw] [--out DIR]\n"
+    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host] [--no-ar] [--realtime]\n"
+    "                  [--window] [--draw] [--out DIR]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
@@ -21,6 +22,8 @@ const char* const kUsage =
     "  --audio openal|silent  play sounds on the OpenAL device, or keep them silent (default)\n"
     "  --session TEXT  the host sends CallAppFun with this session string before the first frame\n"
     "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n"
+    "  --no-ar         run without the AR backend: AR is unsupported and the tracker gets no images\n"
+    "  --realtime      each frame waits until the wall clock reaches its virtual time (a window always runs in real time)\n"
     "  --window        show the frames in a window, in real time, until it is closed (or --frames N)\n"
     "  --draw          draw every frame headless (screenshots are drawn either way)\n"
     "  --out DIR       folder for the screenshots of the scenario (default: the current folder)\n";
@@ -46,10 +49,12 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             return std::nullopt;
         };
         if (flag == "--help" || flag == "-h") return fail("");
-        if (bool* option = flag == "--no-host" ? &options.noHost
-                         : flag == "--window"  ? &options.window
-                         : flag == "--draw"    ? &options.draw
-                                               : nullptr) {
+        if (bool* option = flag == "--no-host"  ? &options.noHost
+                         : flag == "--no-ar"    ? &options.noAr
+                         : flag == "--realtime" ? &options.realtime
+                         : flag == "--window"   ? &options.window
+                         : flag == "--draw"     ? &options.draw
+                                                : nullptr) {
             *option = true;
             continue;
         }

@@ -1,37 +1,77 @@
 // A string that one thread writes and others read whole: a reader on another thread sees the
 // old text or the new one, never a torn mix. A short lock guards it (libstdc++'s
 // atomic<shared_ptr> is not understood by ThreadSanitizer, and a lock costs nothing at the
-// rates a session identity changes).
+// rates a session identity changes). A Reader taken with Share() may outlive the string, and
+// can wait for the next change.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 namespace rt {
 
 class AtomicString {
+    struct Cell {
+        mutable std::mutex lock;
+        mutable std::condition_variable_any changed;
+        std::string value;
+        std::uint64_t changes = 0;
+    };
+
 public:
+    // Reads the string from any thread; after the string is gone it reads its last text.
+    class Reader {
+    public:
+        std::string Load() const
+        {
+            std::lock_guard guard(cell->lock);
+            return cell->value;
+        }
+        // Returns when the text is set again, when `stop` is requested, or after `timeout`.
+        template <class Rep, class Period>
+        void WaitForChange(std::stop_token stop, std::chrono::duration<Rep, Period> timeout) const
+        {
+            std::unique_lock guard(cell->lock);
+            const std::uint64_t seen = cell->changes;
+            cell->changed.wait_for(guard, stop, timeout, [&] { return cell->changes != seen; });
+        }
+
+    private:
+        friend class AtomicString;
+        explicit Reader(std::shared_ptr<const Cell> cell) : cell(std::move(cell)) {}
+        std::shared_ptr<const Cell> cell;
+    };
+
     AtomicString() = default;
-    explicit AtomicString(std::string text) : value(std::move(text)) {}
+    explicit AtomicString(std::string text) { cell->value = std::move(text); }
     AtomicString(const AtomicString&) = delete;
     AtomicString& operator=(const AtomicString&) = delete;
 
     AtomicString& operator=(std::string text)
     {
-        std::lock_guard guard(lock);
-        value.swap(text);
+        {
+            std::lock_guard guard(cell->lock);
+            cell->value.swap(text);
+            ++cell->changes;
+        }
+        cell->changed.notify_all();
         return *this;
     }
     std::string Load() const
     {
-        std::lock_guard guard(lock);
-        return value;
+        std::lock_guard guard(cell->lock);
+        return cell->value;
     }
     operator std::string() const { return Load(); }
+    Reader Share() const { return Reader(cell); }
 
 private:
-    mutable std::mutex lock;
-    std::string value;
+    std::shared_ptr<Cell> cell = std::make_shared<Cell>();
 };
 
 }  // namespace rt

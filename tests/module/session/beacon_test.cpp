@@ -27,8 +27,12 @@ protected:
         ar = root->AddComponent<ARManager>();
         ar->Init();
         logic = app.CreateObject("MainSceneLogic")->AddComponent<MainSceneLogic>();
+        // The controller's start reports "click_open" before any session has arrived.
+        opening = Received(0);
+        EXPECT_TRUE(TickUntil([&] { return web.activeCount() == 0; }));
     }
-    // The query of the tracking request received `index`-th, as decoded by the server.
+    // The query of the tracking request received `index`-th after the start-up's report.
+    Query Reported(std::size_t index) { return Received(index + 1); }
     Query Received(std::size_t index)
     {
         EXPECT_TRUE(TickUntil([&] { return server->RequestLog().size() > index; }));
@@ -40,6 +44,7 @@ protected:
 
     ARManager* ar = nullptr;
     MainSceneLogic* logic = nullptr;
+    Query opening;
 };
 
 TEST_F(BeaconTest, KeysArriveInOrderWithTheirValuesUnchanged)
@@ -47,7 +52,7 @@ TEST_F(BeaconTest, KeysArriveInOrderWithTheirValuesUnchanged)
     ar->userId = "u+1 &=?\xe7\x8e\x8b";
     ar->deviceId = "dev/ice";
     logic->GetData("click_open_ad", "https://ad.test/p?a=1&b=2+3#top", "7", "ev=1");
-    EXPECT_EQ(Received(0), (Query{{"ap", "kq_app"},
+    EXPECT_EQ(Reported(0), (Query{{"ap", "kq_app"},
                                   {"v", "ver_20220916"},
                                   {"te", "ar"},
                                   {"tec", "ev=1"},
@@ -59,8 +64,8 @@ TEST_F(BeaconTest, KeysArriveInOrderWithTheirValuesUnchanged)
 
 TEST_F(BeaconTest, BeforeTheSessionBothIdsAreEmptyAndEmptyPartsStayEmpty)
 {
-    logic->GetData("click_open", "", "", "");
-    const Query query = Received(0);
+    const Query& query = opening;
+    EXPECT_EQ(query.at(4), (std::pair<std::string, std::string>{"tea", "click_open"}));
     EXPECT_EQ(query.at(3), (std::pair<std::string, std::string>{"tec", ""}));
     EXPECT_EQ(query.at(5).second, "");
     EXPECT_EQ(query.at(6).second, "");
@@ -75,15 +80,16 @@ TEST_F(BeaconTest, ReportsOverlapAndAFailedOneIsDroppedSilently)
     logic->GetData("click_model", "m2", "2", "9");
     logic->Get("http://127.0.0.1:1/unreachable");
     std::vector<std::string> labels;
-    for (std::size_t i = 0; i < 2; ++i) labels.push_back(Received(i).at(5).second);
+    for (std::size_t i = 0; i < 2; ++i) labels.push_back(Reported(i).at(5).second);
     std::ranges::sort(labels);
     EXPECT_EQ(labels, (std::vector<std::string>{"m1", "m2"}));
-    EXPECT_EQ(Received(0).at(7).second, "ZHdfdWlkPWFiYzEyMyZkd19kaWQ9WFlaNzg5");
+    EXPECT_EQ(Reported(0).at(7).second, "ZHdfdWlkPWFiYzEyMyZkd19kaWQ9WFlaNzg5");
     EXPECT_TRUE(TickUntil([&] { return web.activeCount() == 0; }));
 }
 
 TEST_F(BeaconTest, WithoutAUsableTrackingAddressNothingIsSentAndTheReasonIsLogged)
 {
+    const std::size_t reported = server->RequestLog().size();
     for (const char* host : {"", "tracking.example"}) {
         SCOPED_TRACE(host);
         DeploySettings settings;
@@ -97,7 +103,7 @@ TEST_F(BeaconTest, WithoutAUsableTrackingAddressNothingIsSentAndTheReasonIsLogge
             << lines.back();
     }
     for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
-    EXPECT_TRUE(server->RequestLog().empty());
+    EXPECT_EQ(server->RequestLog().size(), reported) << "only the start-up's own report reached the server";
 }
 
 }  // namespace
