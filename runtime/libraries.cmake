@@ -26,4 +26,4 @@ target_link_libraries(arhunt_runtime PUBLIC ${JAVA_JVM_LIBRARY})
 
 # Drawing: OpenGL ES 3 through EGL (a surfaceless display when headless), glyphs by FreeType,
 # screen captures encoded by stb_image_write (in the prebuilt libstb).
-target_link_libraries(arhunt_runtime PRIVATE PkgConfig::GLES PkgConfig::EGL Freetype::Freetype)
+target_link_libraries(arhunt_runtime PRIVATE PkgConfig::GLES PkgConfig::EGL Freetype::Freetype PkgConfig::STB)
