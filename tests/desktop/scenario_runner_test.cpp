@@ -36,7 +36,7 @@ protected:
         rt::PlatformLog::SetHook({});
         rt::PlatformLog::SetSink({});
     }
-    int Run(const std::string& steps)
+    int Run(const std::string& steps, desktop::ScenarioRunner::ScreenshotTaker screenshot = {})
     {
         std::ofstream(dir.path() / "s.json") << R"({"steps": )" + steps + "}";
         std::string error;
@@ -45,7 +45,9 @@ protected:
         auto post = [this](const std::string& object, const std::string& method, const std::string& argument) {
             app.PostHostMessage(object, method, argument);
         };
-        return desktop::ScenarioRunner(app, 1.0f / 60, [this] { app.Tick(1.0f / 60); }, post).Run(*read);
+        desktop::ScenarioRunner runner(app, 1.0f / 60, [this] { app.Tick(1.0f / 60); }, post);
+        runner.SetScreenshotTaker(std::move(screenshot));
+        return runner.Run(*read);
     }
     void Clicked(const rt::PointerEventData&, const arhunt::ArgArray& args) { clicks.push_back(*args[0].As<std::string>()); }
 
@@ -79,6 +81,22 @@ TEST_F(ScenarioRunnerTest, ACommandStepRaisesItsGameEventAndAnUnknownOneFails)
     arhunt::GameCloseEvent::UnRegister(onClose);
     EXPECT_EQ(closes, 1);
     EXPECT_NE(std::find(logged.begin(), logged.end(), "scenario step 2: no game command GameOpenCommand"), logged.end());
+}
+
+TEST_F(ScenarioRunnerTest, AScreenshotStepGoesToTheTakerBetweenFramesAndFailsWithoutOne)
+{
+    EXPECT_EQ(Run(R"([{"screenshot": "first"}])"), 1);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "scenario step 1: nothing is drawn: no screenshot first"),
+              logged.end());
+    std::vector<std::pair<std::string, std::int64_t>> taken;
+    EXPECT_EQ(Run(R"([{"wait": 0.1}, {"screenshot": "second"}, {"screenshot": "third"}])",
+                  [&](const std::string& name) { taken.emplace_back(name, app.clock().frameCount); }),
+              0);
+    const std::int64_t frames = taken.empty() ? 0 : taken.front().second;
+    EXPECT_GE(frames, 6) << "after the wait's frames";
+    EXPECT_EQ(taken, (std::vector<std::pair<std::string, std::int64_t>>{{"second", frames}, {"third", frames}}));
+    EXPECT_EQ(Run(R"([{"screenshot": "fourth"}])", [](const std::string&) { throw std::runtime_error("disk full"); }), 1);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "scenario step 1: disk full"), logged.end());
 }
 
 }  // namespace
