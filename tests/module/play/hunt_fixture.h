@@ -34,6 +34,7 @@
 #include "runtime/host/host_bridge.h"
 #include "runtime/input/input.h"
 #include "runtime/render/camera.h"
+#include "runtime/web/web_exchange.h"
 #include "runtime/web/web_fixture.h"
 #include "support/event_dir_builder.h"
 #include "support/temp_dir.h"
@@ -87,6 +88,9 @@ protected:
         Arrow::second = 0;
         Arrow::direction.clear();
         Arrow::relativePos.clear();
+        web.SetObserver([this](const rt::WebExchange& exchange) {
+            if (exchange.stage == rt::WebExchange::Stage::Sent) sent.push_back({rt::Time::time(), std::string(exchange.url)});
+        });
         EventManager::SetRaiseHook([this](std::string_view name, std::span<const EventArgRef> args) {
             Raise& raise = raises.emplace_back();
             raise.name = name;
@@ -101,6 +105,7 @@ protected:
     ~HuntFixture() override
     {
         EventManager::SetRaiseHook({});
+        web.SetObserver({});
         rt::HostBridge::Install(nullptr);
         rt::PersistentData::SetFolder({});
         rt::PlatformLog::SetSink({});
@@ -270,6 +275,14 @@ protected:
             if (raise.name == name) found.push_back(raise);
         return found;
     }
+    // When the requests whose URL holds `part` were sent, in order.
+    std::vector<double> SentTimes(const std::string& part) const
+    {
+        std::vector<double> times;
+        for (const auto& [time, url] : sent)
+            if (url.find(part) != std::string::npos) times.push_back(time);
+        return times;
+    }
     bool Logged(const std::string& line) const
     {
         const auto lines = Logger::Lines();
@@ -293,6 +306,8 @@ protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<rt::ScriptedBackend> backend = std::make_shared<rt::ScriptedBackend>();
     std::vector<Raise> raises;
+    // Requests sent: the virtual time and the URL.
+    std::vector<std::pair<double, std::string>> sent;
 };
 
 }  // namespace arhunt
