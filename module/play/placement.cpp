@@ -56,6 +56,18 @@ rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPositi
     }
 }
 
+double MainSceneLogic::NextPause(double& pause)
+{
+    pause = pause <= 0.0 ? 0.25 : std::min(pause * 2.0, 8.0);
+    return pause;
+}
+
+rt::Task<> MainSceneLogic::AskAgain(double seconds, std::function<void()> request)
+{
+    co_await rt::WaitForSeconds{seconds};
+    request();
+}
+
 bool MainSceneLogic::RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const
 {
     return std::ranges::find(requestedModels, modelPosition) != requestedModels.end();
@@ -69,7 +81,12 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
         return;
     }
     if (!succeed) {
-        if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
+        const double pause = NextPause(modelRetryPause[t.get()]);
+        Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + std::to_string(pause) + " s");
+        StartTask(AskAgain(pause, [this, t] {
+            if (!RequestedInThisPlay(t)) return;
+            if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
+        }));
         return;
     }
     const std::string name = PatternName(*t);

@@ -235,6 +235,8 @@ void MainSceneLogic::ClearPlay()
     m_ModelTemplateDictionary.clear();
     m_InstantiatedNameDictionary.clear();
     modelMaterialDatas.clear();
+    modelRetryPause.clear();
+    imageRetryPause.clear();
 }
 
 void MainSceneLogic::PlayAgain()
@@ -247,6 +249,8 @@ void MainSceneLogic::PlayAgain()
     created = false;
     showed = false;
     pause = false;
+    // Off until the images are in again under their new names.
+    if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager) ar->arTrackedImageManager->SetEnabled(false);
     ClearBackgroundMusic();
     ClearPlay();
     resetPositions();
@@ -258,8 +262,10 @@ void MainSceneLogic::PlayAgain()
 void MainSceneLogic::OnDestroy()
 {
     LogicManagerBase<MainSceneLogic>::OnDestroy();
+    // The start-up may have attached it more than once.
     if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager)
-        ar->arTrackedImageManager->trackedImagesChanged.Remove({this, &MainSceneLogic::OnImageChanged});
+        while (ar->arTrackedImageManager->trackedImagesChanged.Remove({this, &MainSceneLogic::OnImageChanged})) {
+        }
     if (CacheManager* cache = CacheManager::cache.Get()) {
         cache->modelCacheEvent.Remove({this, &MainSceneLogic::OnModelLoaded});
         cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});

@@ -298,6 +298,12 @@ private:
     bool RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const;
     // Destroys the play's objects and empties its tables (replay and teardown).
     void ClearPlay();
+    // A failed download is asked for again after a pause that doubles with each failure of the
+    // same model or image, from a quarter of a second up to 8 seconds (docs/hunt.md).
+    static double NextPause(double& pause);
+    rt::Task<> AskAgain(double seconds, std::function<void()> request);
+    std::map<const ModelPosition*, double> modelRetryPause;
+    std::map<std::string, double> imageRetryPause;
 
     // Draws the grid's offsets.
     std::mt19937 positionRandom{std::random_device{}()};
