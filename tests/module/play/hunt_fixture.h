@@ -97,6 +97,9 @@ protected:
             for (const EventArgRef& arg : args) {
                 if (arg.type == typeid(std::string)) raise.texts.push_back(*static_cast<const std::string*>(arg.value));
                 if (arg.type == typeid(int)) raise.numbers.push_back(*static_cast<const int*>(arg.value));
+                if (arg.type == typeid(std::vector<std::string>))
+                    for (const std::string& value : *static_cast<const std::vector<std::string>*>(arg.value))
+                        raise.texts.push_back(value);
                 if (arg.type == typeid(TipPanel))
                     raise.texts.push_back(static_cast<const TipPanel*>(arg.value)->content.value_or(""));
             }
