@@ -1,5 +1,7 @@
 // arhunt-sim: boots the module's scene and runs it in virtual time, writing a trace.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +19,10 @@
 #include "module/frame/deploy_settings.h"
 #include "module/ui/event_json.h"
 #include "module/ui/event_manager.h"
+#include "desktop/trace_watch.h"
+#include "runtime/ar/ar_system.h"
+#include "runtime/ar/simulated_camera.h"
+#include "runtime/ar/vision_backend.h"
 #include "runtime/audio/audio_output.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
@@ -147,12 +153,14 @@ int main(int argc, char** argv)
     rt::PersistentData::SetFolder(options->data);
 
     std::unique_ptr<desktop::TraceWriter> trace;
+    desktop::TraceWatch watch;
     if (!options->trace.empty()) {
         trace = std::make_unique<desktop::TraceWriter>(options->trace);
         if (!trace->IsOpen()) {
             std::fprintf(stderr, "arhunt-sim: cannot write the trace %s\n", options->trace.c_str());
             return 2;
         }
+        trace->SetWatch(&watch);
         rt::PlatformLog::SetHook([&trace](std::string_view line) { trace->Write("log", {{"line", line}}); });
     }
 
@@ -185,6 +193,12 @@ int main(int argc, char** argv)
     {
         rt::Application app(options->content);
         app.Service<rt::AudioOutput>().Use(options->audio);
+        // The simulated camera looks at a plain background until a scenario shows it a picture.
+        std::shared_ptr<rt::SimulatedCamera> camera;
+        if (!options->noAr) {
+            camera = std::make_shared<rt::SimulatedCamera>();
+            app.Service<rt::ARSystem>().SetBackend(std::make_shared<rt::VisionBackend>(camera));
+        }
         if (!InstallDeploySettings(*options)) return 2;
         if (!options->noHost) {
             host = desktop::DesktopHost::Start(ARHUNT_HOST_CLASSPATH, arhunt::DeploySettings::Current().hostPackage, error);
@@ -215,14 +229,19 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+        // Under --realtime a frame starts no earlier than its virtual time on the wall clock.
+        const auto wallStart = std::chrono::steady_clock::now();
         auto frame = [&] {
+            if (options->realtime)
+                std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(app.clock().time));
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
             app.Tick(options->dt);
         };
         if (options->script.empty()) {
             for (std::int64_t i = 0; i < options->frames; ++i) frame();
         } else {
-            failedSteps = desktop::ScenarioRunner(app, options->dt, frame, sendMessage).Run(steps);
+            failedSteps = desktop::ScenarioRunner(app, options->dt, frame, sendMessage, trace ? &watch : nullptr, camera.get())
+                              .Run(steps);
         }
     }
     arhunt::EventManager::SetRaiseHook({});

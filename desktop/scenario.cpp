@@ -7,7 +7,8 @@ namespace {
 
 ScenarioStep ReadStep(const nlohmann::json& data)
 {
-    if (!data.is_object() || data.size() != (data.contains("raise") && data.contains("args") ? 2u : 1u))
+    const bool pair = (data.contains("raise") && data.contains("args")) || (data.contains("until") && data.contains("timeout"));
+    if (!data.is_object() || data.size() != (pair ? 2u : 1u))
         throw std::runtime_error("a step is an object with one action");
     ScenarioStep step;
     if (auto it = data.find("wait"); it != data.end()) {
@@ -37,6 +38,19 @@ ScenarioStep ReadStep(const nlohmann::json& data)
         step.text = it->get<std::string>();
         step.args = data.value("args", nlohmann::json::array());
         if (!step.args.is_array()) throw std::runtime_error("the arguments of a raise are an array");
+    } else if (auto it = data.find("showPicture"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::ShowPicture;
+        step.text = it->at("file").get<std::string>();
+        step.point = {it->value("distance", 0.6f), it->value("width", 0.3f)};
+        if (!(step.point.x > 0.0f) || !(step.point.y > 0.0f))
+            throw std::runtime_error("a picture is shown at a distance and with a width of more than zero metres");
+    } else if (auto it = data.find("until"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Until;
+        step.args = *it;
+        if (!step.args.is_object() || !step.args.contains("kind") || !step.args["kind"].is_string())
+            throw std::runtime_error("until names a trace line: an object with its \"kind\" and other keys");
+        step.seconds = data.value("timeout", 10.0f);
+        if (!(step.seconds > 0.0f)) throw std::runtime_error("the timeout of an until is more than zero seconds");
     } else {
         throw std::runtime_error("unknown action " + data.begin().key());
     }

@@ -13,15 +13,15 @@
 namespace desktop {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command };
+    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command, Until, ShowPicture };
     Kind kind = Kind::Wait;
-    float seconds = 0.0f;        // Wait
+    float seconds = 0.0f;        // Wait; Until: the time-out
     std::string object, method;  // Message
     // Message: the argument; TapUI: the element's path; TapObject: the object's name; Raise: the event
-    // name; Command: the game command's class name
+    // name; Command: the game command's class name; ShowPicture: the picture file
     std::string text;
-    glm::vec2 point{0.0f};       // Tap
-    nlohmann::json args = nlohmann::json::array();  // Raise
+    glm::vec2 point{0.0f};       // Tap; ShowPicture: distance and width in metres
+    nlohmann::json args = nlohmann::json::array();  // Raise; Until: the trace line's keys and values
     int line = 0;                // the step's place in the file, from 1, for messages
 };
 

@@ -1,10 +1,13 @@
 #include "desktop/scenario_runner.h"
 
 #include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 
 #include "module/frame/commands.h"
 #include "module/ui/event_json.h"
+#include "runtime/assets/texture.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/input/input.h"
 #include "runtime/render/camera.h"
@@ -69,7 +72,38 @@ void ScenarioRunner::Do(const ScenarioStep& step)
     case ScenarioStep::Kind::Command:
         ExcuteCommand(step.text);
         break;
+    case ScenarioStep::Kind::Until:
+        RunUntil(step);
+        break;
+    case ScenarioStep::Kind::ShowPicture:
+        ShowPicture(step);
+        break;
     }
+}
+
+void ScenarioRunner::ShowPicture(const ScenarioStep& step)
+{
+    if (!camera) throw std::runtime_error("no simulated camera to show a picture to (--no-ar)");
+    const auto picture = rt::Texture::Load(step.text);
+    if (!picture) throw std::runtime_error("cannot read the picture " + step.text);
+    // Upright before the device, facing it: the picture's face (local y) towards the device,
+    // its top (local z) up.
+    const rt::Pose device = camera->devicePose;
+    const glm::quat facing = device.rotation * glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    camera->Place(*picture, {device.position + device.rotation * glm::vec3(0, 0, step.point.x), facing}, step.point.y);
+}
+
+void ScenarioRunner::RunUntil(const ScenarioStep& step)
+{
+    if (!watch) throw std::runtime_error("until needs the trace (--trace FILE)");
+    watch->Expect(step.args);
+    const auto frames = static_cast<long>(std::ceil(step.seconds / dt - 1e-3f));
+    for (long i = 0; i < frames; ++i) {
+        if (watch->Seen()) return;
+        frame();
+    }
+    if (!watch->Seen()) throw std::runtime_error("no trace line " + step.args.dump() + " within " +
+                                                 std::to_string(step.seconds) + " s");
 }
 
 void ScenarioRunner::TapElement(const std::string& path)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "desktop/scenario.h"
+#include "desktop/trace_watch.h"
+#include "runtime/ar/simulated_camera.h"
 #include "runtime/core/application.h"
 
 namespace desktop {
@@ -19,8 +21,16 @@ public:
                                              const std::string& argument)>;
 
     // `frame` runs one frame of the application; `sendMessage` carries the message steps.
-    ScenarioRunner(rt::Application& app, float dt, std::function<void()> frame, MessageSender sendMessage)
-        : app(app), dt(dt), frame(std::move(frame)), sendMessage(std::move(sendMessage))
+    // `watch` sees the trace for the until steps, `camera` is where pictures are shown; without
+    // them those steps fail.
+    ScenarioRunner(rt::Application& app, float dt, std::function<void()> frame, MessageSender sendMessage,
+                   TraceWatch* watch = nullptr, rt::SimulatedCamera* camera = nullptr)
+        : app(app),
+          dt(dt),
+          frame(std::move(frame)),
+          sendMessage(std::move(sendMessage)),
+          watch(watch),
+          camera(camera)
     {
     }
 
@@ -32,11 +42,15 @@ private:
     void TapElement(const std::string& path);
     void TapObject(const std::string& name);
     void TapAt(glm::vec2 point);
+    void RunUntil(const ScenarioStep& step);
+    void ShowPicture(const ScenarioStep& step);
 
     rt::Application& app;
     float dt;
     std::function<void()> frame;
     MessageSender sendMessage;
+    TraceWatch* watch;
+    rt::SimulatedCamera* camera;
 };
 
 }  // namespace desktop

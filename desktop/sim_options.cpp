@@ -10,7 +10,7 @@ namespace {
 const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
     "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
-    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host]\n"
+    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host] [--no-ar] [--realtime]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
@@ -20,7 +20,9 @@ const char* const kUsage =
     "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n"
     "  --audio openal|silent  play sounds on the OpenAL device, or keep them silent (default)\n"
     "  --session TEXT  the host sends CallAppFun with this session string before the first frame\n"
-    "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n";
+    "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n"
+    "  --no-ar         run without the AR backend: AR is unsupported and the tracker gets no images\n"
+    "  --realtime      each frame waits until the wall clock reaches its virtual time\n";
 
 template <class T>
 bool ParseNumber(const char* text, T& out)
@@ -43,8 +45,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             return std::nullopt;
         };
         if (flag == "--help" || flag == "-h") return fail("");
-        if (flag == "--no-host") {
-            options.noHost = true;
+        if (flag == "--no-host" || flag == "--no-ar" || flag == "--realtime") {
+            (flag == "--no-host" ? options.noHost : flag == "--no-ar" ? options.noAr : options.realtime) = true;
             continue;
         }
         if (!value) return fail("missing value after " + flag);

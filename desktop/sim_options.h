@@ -22,6 +22,8 @@ struct SimOptions {
     std::filesystem::path script;  // a scenario to run instead of a number of frames; empty: none
     rt::AudioBackend audio = rt::AudioBackend::Silent;
     bool noHost = false;           // run without the Java host classes (no VM): host calls fail
+    bool noAr = false;             // run without the AR backend: AR is unsupported
+    bool realtime = false;         // pace frames to the wall clock
     std::optional<std::string> session;  // the session string the host sends before the first frame
 };
 

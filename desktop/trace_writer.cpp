@@ -20,6 +20,7 @@ void TraceWriter::Write(std::string_view kind, const nlohmann::ordered_json& fie
     std::lock_guard guard(lock);
     out << text << '\n';
     out.flush();
+    if (watch) watch->Offer(line);
 }
 
 }  // namespace desktop

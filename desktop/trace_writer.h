@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/trace_watch.h"
+
 namespace desktop {
 
 class TraceWriter {
@@ -22,12 +24,15 @@ public:
     void SetFrame(std::int64_t frame, double time);
     // Adds frame, t and kind to `fields` and writes the line.
     void Write(std::string_view kind, const nlohmann::ordered_json& fields);
+    // Every line written from now on is also offered to `watch` (which must outlive the writer's use).
+    void SetWatch(TraceWatch* watch) { this->watch = watch; }
 
 private:
     std::mutex lock;
     std::ofstream out;
     std::atomic<std::int64_t> frame{0};
     std::atomic<double> time{0.0};
+    TraceWatch* watch = nullptr;
 };
 
 }  // namespace desktop

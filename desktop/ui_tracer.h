@@ -1,11 +1,12 @@
 // Traces what changes on the module's windows: once a frame, after tweens, it compares every
 // node of every window made so far with the last frame and reports each change of a node's own
-// visibility, of a text element's text and of an image element's picture. A node's first
-// sighting sets its baseline silently.
+// visibility, of a text element's text and of an image element's picture. The windows made
+// before the first scan set their baseline silently; a window made later is reported whole.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -35,13 +36,16 @@ public:
     void Scan();
 
 private:
-    void ScanNode(const std::string& window, const rt::SceneObject& node, const std::string& path);
-    void Compare(const std::string& window, const std::string& path, const char* change, nlohmann::ordered_json now);
+    void ScanNode(const std::string& window, const rt::SceneObject& node, const std::string& path, bool made);
+    void Compare(const std::string& window, const std::string& path, const char* change, nlohmann::ordered_json now,
+                 bool made);
 
     rt::Application& app;
     Report report;
     int systemId;
     std::map<std::tuple<std::string, std::string, std::string>, nlohmann::ordered_json> last;
+    std::set<std::string> knownWindows;
+    bool scanned = false;
 };
 
 }  // namespace desktop

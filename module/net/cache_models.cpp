@@ -18,6 +18,8 @@ rt::Task<> CacheManager::SaveAssetBundle(std::shared_ptr<ModelPosition> modelPos
     co_await rt::WaitUntil{[] { return rt::BundleStorage::ready(); }};
     if (!modelPosition->patternEntity) {
         Logger::Log("CacheManager: a model position without a pattern; nothing to load");
+        // Reported on a later frame, as every outcome is: a listener that asks again at once must not recurse.
+        co_await rt::NextFrame{};
         modelCacheEvent(modelPosition, false);
         co_return;
     }

@@ -125,6 +125,8 @@ rt::Task<> CacheManager::DownLoadTextureByWebRequest(std::string url, ImageFile 
         if (textureCacheEvent.Empty()) Logger::Log("textureCacheEvent == null");
         texture = TextureOf(*request, file.stored, file.path, {}, "DownLoadTextureByWebRequest-webRequest.error");
         if (texture && !file.stored) Store(*request, file.path);
+    } else {
+        co_await rt::NextFrame{};  // even unsent, the answer comes on a later frame
     }
     if (callback) callback(texture);
 }

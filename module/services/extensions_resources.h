@@ -6,13 +6,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "runtime/core/resources.h"
 #include "runtime/core/task.h"
 
 namespace arhunt {
 
-// Awaits a load request: the continuation runs when the request's completion handler does.
+// Awaits a load request: the continuation runs when the request's completion handler does. The
+// request holds the continuation only weakly, so that once the awaiter is gone (its task stopped
+// and its frame destroyed) the completion touches nothing of it.
 class ResourceRequestAwaiter {
 public:
     explicit ResourceRequestAwaiter(std::shared_ptr<rt::ResourceRequest> request) : request(std::move(request)) {}
@@ -20,13 +23,15 @@ public:
     bool IsCompleted() const { return request->isDone(); }
     void OnCompleted(std::function<void()> next)
     {
-        continuation = std::move(next);
-        request->OnCompleted([this] { Accomplish(); });
+        continuation = std::make_shared<std::function<void()>>(std::move(next));
+        request->OnCompleted([weak = std::weak_ptr(continuation)] {
+            if (auto pending = weak.lock()) Run(*pending);
+        });
     }
     void GetResult() const {}
     void Accomplish()
     {
-        if (auto next = std::move(continuation)) next();
+        if (continuation) Run(*continuation);
     }
 
     bool await_ready() const { return IsCompleted(); }
@@ -38,8 +43,14 @@ public:
     void await_resume() const { GetResult(); }
 
 private:
+    // Runs the continuation once; it may destroy this awaiter, so it runs from a local.
+    static void Run(std::function<void()>& pending)
+    {
+        if (auto next = std::exchange(pending, nullptr)) next();
+    }
+
     std::shared_ptr<rt::ResourceRequest> request;
-    std::function<void()> continuation;
+    std::shared_ptr<std::function<void()>> continuation;
 };
 
 class ExtensionsResources {

@@ -15,19 +15,6 @@
 #include "runtime/core/time.h"
 
 namespace arhunt {
-namespace {
-
-std::vector<std::string> SplitSession(const std::string& str)
-{
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = str.find(';', begin)) != std::string::npos; begin = end + 1)
-        parts.push_back(str.substr(begin, end - begin));
-    parts.push_back(str.substr(begin));
-    return parts;
-}
-
-}  // namespace
 
 RT_REGISTER_COMPONENT(ARManager);
 
@@ -40,9 +27,8 @@ std::string MaskedSession(const std::string& session)
     return masked;
 }
 
-void ARManager::Init()
+void FixScreenSetUp()
 {
-    ManagerBase<ARManager>::Init();
     rt::ScreenState& screen = rt::Screen::state();
     screen.sleepTimeout = rt::kSleepNever;
     rt::Time::SetTargetFrameRate(60);
@@ -50,6 +36,22 @@ void ARManager::Init()
     screen.autorotateToLandscapeRight = false;
     screen.autorotateToPortraitUpsideDown = false;
     screen.orientation = rt::ScreenOrientation::Portrait;
+}
+
+std::vector<std::string> SplitSession(const std::string& str)
+{
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = str.find(';', begin)) != std::string::npos; begin = end + 1)
+        parts.push_back(str.substr(begin, end - begin));
+    parts.push_back(str.substr(begin));
+    return parts;
+}
+
+void ARManager::Init()
+{
+    ManagerBase<ARManager>::Init();
+    FixScreenSetUp();
     uuid = NewRequestId();
     GetARComponent();
 }
@@ -63,14 +65,37 @@ void ARManager::GetARComponent()
         if (myRuntimeImageLibrary) return;
         Logger::Log("myRuntimeImageLibrary1");
         if (!arTrackedImageManager) throw std::runtime_error("the scene has no image tracker");
-        auto library = arTrackedImageManager->CreateRuntimeLibrary();
-        myRuntimeImageLibrary = std::dynamic_pointer_cast<rt::MutableRuntimeReferenceImageLibrary>(library);
-        arTrackedImageManager->SetReferenceLibrary(myRuntimeImageLibrary);
-        arTrackedImageManager->requestedMaxNumberOfMovingImages = 16;
-        arTrackedImageManager->SetEnabled(false);
+        const rt::ARSessionState state = rt::ARSession::state();
+        if (state == rt::ARSessionState::None || state == rt::ARSessionState::CheckingAvailability) {
+            // Which library the tracker can have is known once the framework has answered.
+            if (!availabilityWait.IsRunning()) availabilityWait = StartTask(MakeLibraryWhenAvailable());
+            return;
+        }
+        MakeRuntimeLibrary();
     } catch (const std::exception& e) {
         Logger::Log(std::string("InitImageLib") + e.what());
     }
+}
+
+rt::Task<> ARManager::MakeLibraryWhenAvailable()
+{
+    co_await rt::ARSession::CheckAvailability();
+    if (myRuntimeImageLibrary) co_return;
+    try {
+        MakeRuntimeLibrary();
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("InitImageLib") + e.what());
+    }
+}
+
+void ARManager::MakeRuntimeLibrary()
+{
+    if (!arTrackedImageManager) throw std::runtime_error("the image tracker is gone");
+    auto library = arTrackedImageManager->CreateRuntimeLibrary();
+    myRuntimeImageLibrary = std::dynamic_pointer_cast<rt::MutableRuntimeReferenceImageLibrary>(library);
+    arTrackedImageManager->SetReferenceLibrary(myRuntimeImageLibrary);
+    arTrackedImageManager->requestedMaxNumberOfMovingImages = 16;
+    arTrackedImageManager->SetEnabled(false);
 }
 
 void ARManager::Awake()

@@ -16,6 +16,7 @@
 #include "runtime/ar/reference_image_library.h"
 #include "runtime/core/atomic_string.h"
 #include "runtime/core/ref.h"
+#include "runtime/core/task.h"
 #include "runtime/host/host_bridge.h"
 
 namespace arhunt {
@@ -45,6 +46,7 @@ public:
     void Init() override;
     // Finds the AR session and image tracker and gives the tracker an empty run-time library,
     // switched off; a failure is logged as "InitImageLib" + its text and the fields set so far stay.
+    // While the framework has not yet said whether AR is available, the library is made once it has.
     void GetARComponent();
     void Awake() override;
     void Start() override;
@@ -73,8 +75,17 @@ public:
     // The host method's result, or "" when the call fails.
     std::string CallNativeMethod(const std::string& methodName);
     void CallNativeMethodVoid(const std::string& methodName);
+
+private:
+    rt::Task<> MakeLibraryWhenAvailable();
+    void MakeRuntimeLibrary();
+    rt::TaskHandle availabilityWait;
 };
 
+// The screen set-up of the module: never sleeps, 60 frames a second, portrait only.
+void FixScreenSetUp();
+// The session string split at every ";", empty parts kept.
+std::vector<std::string> SplitSession(const std::string& str);
 // The session string as it may be logged: the access token (third part) replaced by "***".
 std::string MaskedSession(const std::string& session);
 

@@ -69,6 +69,8 @@ void MainSceneLogic::DownLoadPanelsImages(const EventConfig& data, std::function
                                    MainSceneLogic* logic = self.Get();
                                    if (!logic || logic->panelRound != round) return;
                                    if (!logic->m_PanelImageDic.contains(name)) {
+                                       // Named by its tag, so that a trace tells the pictures apart.
+                                       if (picture && picture->name.empty()) picture->name = name;
                                        logic->m_PanelImageDic[name] = std::move(picture);
                                        logic->panelImageUrl[name] = address;
                                    }

@@ -48,22 +48,19 @@ void ARSystem::SetBackend(std::shared_ptr<ARBackend> backend)
 std::shared_ptr<ARAvailabilityCheck> ARSystem::CheckAvailability()
 {
     if (pendingCheck) return pendingCheck;
-    auto check = std::make_shared<ARAvailabilityCheck>();
-    if (sessionState == ARSessionState::None) {
-        sessionState = ARSessionState::CheckingAvailability;
-        checkStartFrame = app.clock().frameCount;
-        pendingCheck = check;
-    } else {
-        check->Complete();
-    }
-    return check;
+    // Even an answer already known comes on a later frame: never inside the call that asks.
+    if (sessionState == ARSessionState::None) sessionState = ARSessionState::CheckingAvailability;
+    checkStartFrame = app.clock().frameCount;
+    pendingCheck = std::make_shared<ARAvailabilityCheck>();
+    return pendingCheck;
 }
 
 void ARSystem::FinishAvailabilityCheck()
 {
     // The answer comes on a later frame than the question, as a device's check would.
     if (!pendingCheck || app.clock().frameCount <= checkStartFrame) return;
-    sessionState = activeBackend && activeBackend->IsSupported() ? ARSessionState::Ready : ARSessionState::Unsupported;
+    if (sessionState == ARSessionState::CheckingAvailability)
+        sessionState = activeBackend && activeBackend->IsSupported() ? ARSessionState::Ready : ARSessionState::Unsupported;
     const auto check = std::move(pendingCheck);
     pendingCheck.reset();
     check->Complete();

@@ -21,7 +21,8 @@ class ARTrackedImageManager;
 
 enum class ARSessionState { None, Unsupported, CheckingAvailability, Ready, SessionInitializing, SessionTracking };
 
-// Completes when the availability check has an answer (at a later frame's input step).
+// Completes when the availability check has an answer: at a later frame's input step, also
+// when the answer is already known.
 class ARAvailabilityCheck final : public AsyncOperation {
     friend class ARSystem;  // the one that completes it
 };

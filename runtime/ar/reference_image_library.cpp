@@ -20,6 +20,11 @@ public:
     void Run()
     {
         if (status != AddReferenceImageJobStatus::Pending) return;
+        if (refused) {
+            status = AddReferenceImageJobStatus::ErrorInvalidImage;
+            picture = {};
+            return;
+        }
         auto owner = library.lock();
         if (!owner) {
             status = AddReferenceImageJobStatus::ErrorUnknown;
@@ -37,6 +42,8 @@ public:
     }
 
     AddReferenceImageJobStatus status = AddReferenceImageJobStatus::Pending;
+    // Refused when scheduled (no pixels, no width): it still ends when it runs, not at once.
+    bool refused = false;
 
 private:
     std::weak_ptr<MutableRuntimeReferenceImageLibrary> library;
@@ -67,11 +74,10 @@ AddReferenceImageJobState MutableRuntimeReferenceImageLibrary::ScheduleAddImageW
                         texture.pixels.size() == static_cast<std::size_t>(texture.width) * texture.height * 4 &&
                         std::isfinite(widthMetres) && widthMetres > 0.0f;
     if (!usable) {
-        job->status = AddReferenceImageJobStatus::ErrorInvalidImage;
+        job->refused = true;
         PlatformLog::Write("AR: a reference image needs pixels and a positive width");
-    } else {
-        pending.push_back(job);
     }
+    pending.push_back(job);
     return {JobHandle(job)};
 }
 

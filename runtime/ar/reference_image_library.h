@@ -1,7 +1,7 @@
 // The reference images the image tracker looks for. A mutable runtime library grows while the
 // application runs: each picture is added by a job that validates it (the backend extracts its
 // features; a picture with too few is refused) and completes when asked to, or at the next
-// frame at the latest.
+// frame at the latest; one refused at once (no pixels, no width) ends the same way.
 #pragma once
 
 #include <cstddef>

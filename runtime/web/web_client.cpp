@@ -47,6 +47,7 @@ WebClient::~WebClient()
 {
     app.RemoveSystem(systemId);
     while (!active.empty()) Release(*active.back());
+    for (const Refusal& refusal : refused) refusal.request->client = nullptr;
     if (current == this) current = previous;
 }
 
@@ -91,14 +92,28 @@ bool WebClient::Send(WebRequest& request)
 
 void WebClient::Refuse(WebRequest& request, std::string_view reason)
 {
+    if (request.sent) {
+        PlatformLog::Write("WebClient: a request is sent only once; refused: " + request.url());
+        return;
+    }
     PlatformLog::Write("WebClient: not sent (" + std::string(reason) + "): " + request.url());
     request.sent = true;
-    request.Collect(reason);
-    request.Conclude();
+    request.transfer.reset();
+    request.client = this;
+    refused.push_back({&request, std::string(reason), refusalCount++});
 }
 
 void WebClient::Pump()
 {
+    const std::uint64_t due = refusalCount;
+    while (!refused.empty() && refused.front().serial < due) {
+        const Refusal refusal = std::move(refused.front());
+        refused.pop_front();
+        WebRequest& request = *refusal.request;
+        request.client = nullptr;
+        request.Collect(refusal.reason);
+        request.Conclude();  // the request may be gone after its listeners ran
+    }
     for (WebRequest* request : active) request->OnProgress(request->transfer->progress.load(std::memory_order_relaxed));
     // One at a time: a listener may destroy or abort another request, finished or not.
     while (std::shared_ptr<WebTransfer> transfer = connections->TakeFinished()) {
@@ -114,6 +129,11 @@ void WebClient::Detach(WebRequest& request)
 
 void WebClient::Release(WebRequest& request)
 {
+    if (!request.transfer) {
+        std::erase_if(refused, [&](const Refusal& refusal) { return refusal.request == &request; });
+        request.client = nullptr;
+        return;
+    }
     Detach(request);
     request.transfer->owner = nullptr;
     connections->Cancel(request.transfer);

@@ -10,6 +10,8 @@
 #include "runtime/web/web_request.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,16 +45,21 @@ public:
     // Told of every request sent and completed (an empty observer removes it).
     void SetObserver(Observer observer);
 
-    // Starts `request`, which must outlive its flight or abort it by going away. False, with
-    // the request completed at once as a ConnectionError, when it cannot be sent: a URL that
-    // is malformed or not http, https or file. A request is sent once; sending it again is
-    // logged and refused.
+    // Starts `request`, which must outlive its flight or abort it by going away. False when it
+    // cannot be sent (a URL that is malformed or not http, https or file): the reason is logged
+    // and the request completes as a ConnectionError in the next web phase, never inside this
+    // call, so a listener that sends again at once waits a frame each time. A request is sent
+    // once; sending it again is logged and refused (that one never completes again).
     bool Send(WebRequest& request);
-    // Completes the requests whose transfers have finished, calling their listeners here, and
-    // updates the progress of the others. An exception from a listener leaves Pump; the
-    // requests not yet completed complete on the next call.
+    // Refuses an unsent request for a reason of the caller's (an address that is not
+    // configured): logged, and completed like a URL that Send refuses.
+    void Refuse(WebRequest& request, std::string_view reason);
+    // Completes the requests refused before this call and those whose transfers have finished,
+    // calling their listeners here, and updates the progress of the others. An exception from a
+    // listener leaves Pump; the requests not yet completed complete on the next call.
     void Pump();
 
+    // Requests in flight, not counting refused ones waiting to complete.
     std::size_t activeCount() const { return active.size(); }
 
 private:
@@ -60,13 +67,18 @@ private:
 
     // Takes the request off the list in flight.
     void Detach(WebRequest& request);
-    // Takes the request back from the connections before it is done; it stays undone.
+    // Takes the request back from the connections (or off the refused ones) before it is
+    // done; it stays undone.
     void Release(WebRequest& request);
     // Completes a request whose transfer has finished, or, with a reason, one taken back.
     void Finish(WebRequest& request, std::string_view abortReason);
     void Notify(const WebRequest& request, WebExchange::Stage stage) const;
 
-    void Refuse(WebRequest& request, std::string_view reason);
+    struct Refusal {
+        WebRequest* request;
+        std::string reason;
+        std::uint64_t serial;
+    };
 
     Application& app;
     int systemId = 0;
@@ -75,6 +87,10 @@ private:
     std::string extraCaFile;
     Observer observer;
     std::vector<WebRequest*> active;
+    // Refused requests in the order refused; Pump completes those numbered below the count it
+    // finds on entry, so that one refused by a listener meanwhile waits for the next frame.
+    std::deque<Refusal> refused;
+    std::uint64_t refusalCount = 0;
 };
 
 }  // namespace rt

@@ -109,7 +109,8 @@ void WebRequest::SetUploadBody(std::string bytes, std::string contentType)
 
 void WebRequest::Abort()
 {
-    if (client) client->Finish(*this, "Request aborted");
+    // A refused request is not in flight: it completes with its refusal.
+    if (client && transfer) client->Finish(*this, "Request aborted");
 }
 
 std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view name) const

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "module/services/extension.h"
 #include "module/services/extensions_resources.h"
@@ -138,6 +140,35 @@ TEST(ExtensionsResources, ALoadAwaitedFromATaskHandsBackTheAssetOrNone)
     EXPECT_EQ(found->name(), "Arrow");
     EXPECT_FALSE(missing);
     EXPECT_EQ(arhunt::ExtensionsResources::loaded, before + 2);
+}
+
+
+TEST(ExtensionsResources, ATaskStoppedWhileItAwaitsALoadIsNeverResumedAndItsAwaiterNeverTouched)
+{
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Prefabs");
+    std::ofstream(dir.path() / "Prefabs/Arrow.template.json") << R"({"name": "Arrow"})";
+    rt::Application app(dir.path());
+    struct Owner : rt::Component {};
+    bool resumed = false;
+    auto body = [&]() -> rt::Task<> {
+        co_await arhunt::ExtensionsResources::LoadResourcesAsync<rt::Template>("Prefabs/Arrow");
+        resumed = true;
+    };
+    // Each way a task ends while it awaits: its owner destroyed, deactivated, or the task stopped.
+    const std::vector<std::function<void(Owner&, const rt::TaskHandle&)>> stops = {
+        [&](Owner& owner, const rt::TaskHandle&) { app.DestroyImmediate(&owner.sceneObject()); },
+        [](Owner& owner, const rt::TaskHandle&) { owner.sceneObject().SetActive(false); },
+        [](Owner& owner, const rt::TaskHandle& task) { owner.StopTask(task); },
+    };
+    for (const auto& stop : stops) {
+        auto* owner = app.CreateObject("owner")->AddComponent<Owner>();
+        const rt::TaskHandle task = owner->StartTask(body());
+        stop(*owner, task);
+        for (int i = 0; i < 4; ++i) app.Tick(1.0f / 60);
+        EXPECT_FALSE(resumed);
+        EXPECT_FALSE(task.IsRunning());
+    }
 }
 
 }  // namespace

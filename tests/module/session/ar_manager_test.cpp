@@ -228,6 +228,10 @@ TEST(ARManagerComponents, TheTrackerGetsAnEmptyMutableLibraryAndIsSwitchedOff)
         auto* tracker = app.CreateObject("XR Origin")->AddComponent<rt::ARTrackedImageManager>();
         auto* ar = app.CreateObject("GameRoot")->AddComponent<ARManager>();
         ar->Init();
+        EXPECT_FALSE(ar->myRuntimeImageLibrary) << "made once the framework has said whether AR is available";
+        EXPECT_EQ(tracker->referenceLibrary(), nullptr);
+        for (int frame = 0; frame < 3; ++frame) app.Tick(1.0f / 60);
+        EXPECT_EQ(rt::ARSession::state(), rt::ARSessionState::SessionTracking);
         EXPECT_EQ(ar->arSession.Get(), session);
         EXPECT_EQ(ar->arTrackedImageManager.Get(), tracker);
         EXPECT_EQ(tracker->requestedMaxNumberOfMovingImages, 16);

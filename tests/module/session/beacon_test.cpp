@@ -26,8 +26,11 @@ protected:
         ar = root->AddComponent<ARManager>();
         ar->Init();
         logic = app.CreateObject("MainSceneLogic")->AddComponent<MainSceneLogic>();
+        // The controller's start reports "click_open" before any session has arrived.
+        opening = Received(0);
     }
-    // The query of the tracking request received `index`-th, as decoded by the server.
+    // The query of the tracking request received `index`-th after the start-up's report.
+    Query Reported(std::size_t index) { return Received(index + 1); }
     Query Received(std::size_t index)
     {
         EXPECT_TRUE(TickUntil([&] { return server->RequestLog().size() > index; }));
@@ -39,6 +42,7 @@ protected:
 
     ARManager* ar = nullptr;
     MainSceneLogic* logic = nullptr;
+    Query opening;
 };
 
 TEST_F(BeaconTest, KeysArriveInOrderWithTheirValuesUnchanged)
@@ -46,7 +50,7 @@ TEST_F(BeaconTest, KeysArriveInOrderWithTheirValuesUnchanged)
     ar->userId = "u+1 &=?\xe7\x8e\x8b";
     ar->deviceId = "dev/ice";
     logic->GetData("click_open_ad", "https://ad.test/p?a=1&b=2+3#top", "7", "ev=1");
-    EXPECT_EQ(Received(0), (Query{{"ap", "kq_app"},
+    EXPECT_EQ(Reported(0), (Query{{"ap", "kq_app"},
                                   {"v", "ver_20220916"},
                                   {"te", "ar"},
                                   {"tec", "ev=1"},
@@ -58,8 +62,8 @@ TEST_F(BeaconTest, KeysArriveInOrderWithTheirValuesUnchanged)
 
 TEST_F(BeaconTest, BeforeTheSessionBothIdsAreEmptyAndEmptyPartsStayEmpty)
 {
-    logic->GetData("click_open", "", "", "");
-    const Query query = Received(0);
+    const Query& query = opening;
+    EXPECT_EQ(query.at(4), (std::pair<std::string, std::string>{"tea", "click_open"}));
     EXPECT_EQ(query.at(3), (std::pair<std::string, std::string>{"tec", ""}));
     EXPECT_EQ(query.at(5).second, "");
     EXPECT_EQ(query.at(6).second, "");
@@ -74,10 +78,10 @@ TEST_F(BeaconTest, ReportsOverlapAndAFailedOneIsDroppedSilently)
     logic->GetData("click_model", "m2", "2", "9");
     logic->Get("http://127.0.0.1:1/unreachable");
     std::vector<std::string> labels;
-    for (std::size_t i = 0; i < 2; ++i) labels.push_back(Received(i).at(5).second);
+    for (std::size_t i = 0; i < 2; ++i) labels.push_back(Reported(i).at(5).second);
     std::ranges::sort(labels);
     EXPECT_EQ(labels, (std::vector<std::string>{"m1", "m2"}));
-    EXPECT_EQ(Received(0).at(7).second, "ZHdfdWlkPWFiYzEyMyZkd19kaWQ9WFlaNzg5");
+    EXPECT_EQ(Reported(0).at(7).second, "ZHdfdWlkPWFiYzEyMyZkd19kaWQ9WFlaNzg5");
     EXPECT_TRUE(TickUntil([&] { return web.activeCount() == 0; }));
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "runtime/ar/ar_anchor.h"
 #include "runtime/ar/ar_pose_driver.h"
 #include "runtime/ar/scripted_backend.h"
+#include "runtime/assets/texture.h"
 #include "ar_fixture.h"
 
 namespace {
@@ -39,7 +43,40 @@ TEST_F(SessionTest, TheAvailabilityCheckAnswersOnALaterFrame)
         fresh.Tick(1.0f / 60);
         EXPECT_TRUE(check->isDone());
         EXPECT_EQ(rt::ARSession::state(), c.running) << "supported " << c.supported;
-        EXPECT_TRUE(rt::ARSession::CheckAvailability()->isDone()) << "a known answer is given at once";
+        const auto again = rt::ARSession::CheckAvailability();
+        EXPECT_FALSE(again->isDone()) << "a known answer comes on a later frame too";
+        EXPECT_EQ(rt::ARSession::state(), c.running);
+        fresh.Tick(1.0f / 60);
+        EXPECT_TRUE(again->isDone());
+        EXPECT_EQ(rt::ARSession::state(), c.running);
+    }
+}
+
+TEST_F(SessionTest, ATaskWhoseOwnerGoesWhileItAwaitsACheckOrAJobIsNeverResumed)
+{
+    Install(backend);
+    struct Waiter : rt::Behaviour {};
+    bool resumed = false;
+    const std::vector<std::function<rt::Task<>()>> waits = {
+        [&]() -> rt::Task<> {
+            co_await rt::ARSession::CheckAvailability();
+            resumed = true;
+        },
+        [&]() -> rt::Task<> {
+            const rt::AddReferenceImageJobState job = library->ScheduleAddImageWithValidationJob(rt::Texture{}, "X", 0.2f);
+            // Made before it is awaited: g++ 12 destroys temporaries of a co_await expression twice.
+            const rt::WaitUntil done{[job] { return job.jobHandle.IsCompleted(); }};
+            co_await done;
+            resumed = true;
+        },
+    };
+    for (const auto& wait : waits) {
+        rt::SceneObject* object = app.CreateObject("waiter");
+        const rt::TaskHandle task = object->AddComponent<Waiter>()->StartTask(wait());
+        app.DestroyImmediate(object);
+        Tick(3);
+        EXPECT_FALSE(resumed);
+        EXPECT_FALSE(task.IsRunning());
     }
 }
 

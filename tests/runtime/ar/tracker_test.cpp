@@ -101,13 +101,18 @@ TEST_F(TrackerTest, TheLibraryCountsOnlyPicturesThatPassValidation)
 TEST_F(TrackerTest, AnAddJobRunsWhenCompletedOrAtTheNextFrame)
 {
     rt::AddReferenceImageJobState job = library->ScheduleAddImageWithValidationJob(FeatureRichPicture(3), "C", 0.25f);
+    // A picture refused on sight still ends at the next frame, not inside the call.
+    rt::AddReferenceImageJobState refused = library->ScheduleAddImageWithValidationJob(rt::Texture{}, "D", 0.25f);
     EXPECT_FALSE(job.jobHandle.IsCompleted());
+    EXPECT_FALSE(refused.jobHandle.IsCompleted());
     EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Pending);
+    EXPECT_EQ(refused.status(), AddReferenceImageJobStatus::Pending);
     EXPECT_EQ(library->count(), 0u);
     tracker->SetEnabled(false);
     Tick();
     EXPECT_TRUE(job.jobHandle.IsCompleted()) << "even with the tracker off";
     EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Success);
+    EXPECT_EQ(refused.status(), AddReferenceImageJobStatus::ErrorInvalidImage);
     ASSERT_EQ(library->count(), 1u);
     EXPECT_EQ((*library)[0].name, "C");
 }

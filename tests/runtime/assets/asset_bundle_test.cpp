@@ -85,6 +85,23 @@ public:
     }
 };
 
+TEST_F(AssetBundleTest, ATaskWhoseOwnerGoesWhileALoadRunsIsNeverResumed)
+{
+    const auto file = WriteModelBundle("RedCube");
+    // Gone while the bundle loads (no frame yet), or while its template loads (one frame on).
+    for (int framesFirst : {0, 1}) {
+        SCOPED_TRACE(framesFirst);
+        rt::SceneObject* object = app.CreateObject("cache");
+        auto* user = object->AddComponent<BundleUser>();
+        user->file = file;
+        const rt::TaskHandle task = user->StartTask(user->LoadModel("RedCube"));
+        for (int frame = 0; frame < framesFirst; ++frame) app.Tick(1.0f / 60);
+        app.DestroyImmediate(object);
+        for (int frame = 0; frame < 4; ++frame) app.Tick(1.0f / 60);
+        EXPECT_FALSE(task.IsRunning());
+    }
+}
+
 TEST_F(AssetBundleTest, ATaskLoadsABundleAndItsTemplateInLaterFrames)
 {
     auto* user = app.CreateObject("cache")->AddComponent<BundleUser>();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log_capture.h"
@@ -179,6 +182,43 @@ TEST_F(TaskTest, AwaitingAnOperationResumesWhenItCompletes)
     EXPECT_EQ(steps, std::vector<std::string>{"done"});
     Tick();
     EXPECT_EQ(steps, (std::vector<std::string>{"done", "missing"}));
+}
+
+
+TEST_F(TaskTest, ATaskWhoseOwnerGoesWhileItWaitsIsNeverResumed)
+{
+    struct Manual : rt::AsyncOperation {
+        void Finish() { Complete(); }
+    };
+    auto op = std::make_shared<Manual>();
+    bool resumed = false;
+    auto forever = []() -> rt::Task<> { co_await rt::WaitForSeconds{100}; };
+    const std::vector<std::pair<const char*, std::function<rt::Task<>()>>> waits = {
+        {"next frame", [&]() -> rt::Task<> { co_await rt::NextFrame{}; resumed = true; }},
+        {"end of frame", [&]() -> rt::Task<> { co_await rt::EndOfFrame{}; resumed = true; }},
+        {"seconds", [&]() -> rt::Task<> { co_await rt::WaitForSeconds{0.1}; resumed = true; }},
+        {"condition",
+         [&]() -> rt::Task<> {
+             const rt::WaitUntil later{[start = rt::Time::frameCount()] { return rt::Time::frameCount() > start; }};
+             co_await later;
+             resumed = true;
+         }},
+        {"operation", [&]() -> rt::Task<> { co_await op; resumed = true; }},
+        {"load", [&]() -> rt::Task<> { co_await rt::Resources::LoadAsync<rt::TextAsset>("nothing/here"); resumed = true; }},
+        {"sub-task", [&]() -> rt::Task<> { co_await forever(); resumed = true; }},
+    };
+    for (const auto& [name, wait] : waits) {
+        SCOPED_TRACE(name);
+        op = std::make_shared<Manual>();
+        auto* waiter = app.CreateObject("waiter")->AddComponent<Owner>();
+        const rt::TaskHandle task = waiter->StartTask(wait());
+        app.DestroyImmediate(&waiter->sceneObject());
+        op->Finish();
+        for (int i = 0; i < 3; ++i) Tick();
+        EXPECT_FALSE(resumed);
+        EXPECT_FALSE(task.IsRunning());
+    }
+    EXPECT_EQ(app.tasks().WaitingCount(), 0u);
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "runtime/core/log_capture.h"
 #include "runtime/core/scene_object.h"
 #include "support/temp_dir.h"
 
@@ -61,17 +65,55 @@ TEST_F(WebFixture, MissingFileAndRefusedPortAreConnectionErrorsWithoutBody)
     }
 }
 
-TEST_F(WebFixture, UrlsThatCannotBeSentCompleteAtOnceAsConnectionErrors)
+TEST_F(WebFixture, UrlsThatCannotBeSentCompleteInTheNextWebPhaseAsConnectionErrors)
 {
+    LogCapture log;
     for (const char* url : {"", "not a url", "ftp://127.0.0.1/file", "http://[::1/broken", "gopher://127.0.0.1/"}) {
         SCOPED_TRACE(url);
         rt::WebRequest request(rt::WebMethod::Get, url);
+        bool called = false;
+        request.OnCompleted([&] { called = true; });
         EXPECT_FALSE(web.Send(request));
-        EXPECT_TRUE(request.isDone());
+        EXPECT_FALSE(request.isDone());
+        EXPECT_FALSE(called);
+        app.Tick(1.0f / 60);
+        EXPECT_TRUE(called);
         EXPECT_EQ(request.result(), rt::WebResult::ConnectionError);
         EXPECT_FALSE(request.error().empty());
     }
     EXPECT_EQ(web.activeCount(), 0u);
+    // A refused request that goes away before its web phase is dropped uncalled.
+    auto dropped = std::make_unique<rt::WebRequest>(rt::WebMethod::Get, "ftp://127.0.0.1/file");
+    dropped->OnCompleted([] { ADD_FAILURE() << "a destroyed request completed"; });
+    web.Send(*dropped);
+    dropped.reset();
+    app.Tick(1.0f / 60);
+}
+
+TEST_F(WebFixture, AListenerThatSendsAgainAtOnceAfterARefusalWaitsAFrameEachTime)
+{
+    LogCapture log;
+    constexpr int kTries = 1000;
+    std::vector<std::unique_ptr<rt::WebRequest>> requests;
+    std::vector<std::int64_t> frames;
+    int depth = 0;
+    int deepest = 0;
+    std::function<void()> ask = [&] {
+        auto& request = *requests.emplace_back(std::make_unique<rt::WebRequest>(rt::WebMethod::Get, "ftp://127.0.0.1/x"));
+        request.OnCompleted([&] {
+            deepest = std::max(deepest, ++depth);
+            frames.push_back(app.clock().frameCount);
+            if (frames.size() < kTries) ask();
+            --depth;
+        });
+        web.Send(request);
+    };
+    ask();
+    EXPECT_TRUE(frames.empty());
+    for (int i = 0; i < kTries + 5; ++i) app.Tick(1.0f / 60);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kTries));
+    EXPECT_EQ(deepest, 1);
+    for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], static_cast<std::int64_t>(i + 1));
 }
 
 TEST_F(WebFixture, ARequestIsSentOnlyOnce)
@@ -139,6 +181,29 @@ TEST_F(WebFixture, DestroyingTheOwnerDropsItsRequestInFlight)
     app.DestroyImmediate(object);
     EXPECT_EQ(web.activeCount(), 0u);
     for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
+}
+
+TEST_F(WebFixture, ATaskStoppedWhileItAwaitsARequestThatLivesOnIsNeverResumed)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "t.txt") << "hello";
+    struct Waiter : rt::Behaviour {};
+    auto request = std::make_shared<rt::WebRequest>(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    bool resumed = false;
+    bool listenerCalled = false;
+    request->OnCompleted([&] { listenerCalled = true; });
+    rt::SceneObject* object = app.CreateObject("waiter");
+    auto* waiter = object->AddComponent<Waiter>();
+    const rt::TaskHandle task = waiter->StartTask([](std::shared_ptr<rt::WebRequest> r, bool& flag) -> rt::Task<> {
+        rt::WebClient::Current().Send(*r);
+        co_await r;
+        flag = true;
+    }(request, resumed));
+    app.DestroyImmediate(object);
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_TRUE(listenerCalled);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(task.IsRunning());
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// Runs arhunt-sim against an arhunt-server of its own on loopback, serving a complete event,
+// and gathers what came of it: the trace, the server's request log and the program's output.
+// Runs are independent, so a table of them goes in parallel.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/event_dir_builder.h"
+
+namespace desktop_tests {
+
+inline constexpr const char* kToken = "tok-SECRET-1";
+inline constexpr const char* kPlayLogPath = "/api/shop/user/event/v2/queryEventLogInfo";
+inline constexpr const char* kConfigurationPath = "/ar/config/zxr/EventConfig_7.json";
+inline constexpr const char* kTriggerImagesPath = "/api/shop/user/event/arConfig";
+inline constexpr const char* kArrangementPath = "/api/shop/user/event/v3/queryEventArrangeInfo";
+
+// The event "7": 0 of 3 plays made, a configuration with every picture, one trigger image
+// ("{{files}}/poster.png" is also the picture a scenario shows the camera), no models.
+void WriteCompleteEvent(testing_support::EventDirBuilder& events);
+
+struct SimSetup {
+    std::string name;
+    // Changes to the complete event.
+    std::function<void(testing_support::EventDirBuilder&)> event = {};
+    nlohmann::json faults = nullptr;
+    // The session the host sends before the first frame; none: no session.
+    std::optional<std::string> session = std::string("u1;d1;") + kToken + ";7";
+    // The scenario's steps; "{{poster}}" in a string stands for the trigger picture's file.
+    nlohmann::json steps = nlohmann::json::array();
+    bool host = true;
+};
+
+struct SimRun {
+    std::string name;
+    int status = -1;
+    std::string output;
+    std::string traceText;
+    std::string requestLogText;
+    std::string preferencesText;
+    std::vector<nlohmann::json> trace;
+    std::vector<nlohmann::json> requests;
+
+    // Trace lines with every key of `pattern` at an equal value.
+    std::vector<nlohmann::json> Lines(const nlohmann::json& pattern) const;
+    bool Has(const nlohmann::json& pattern) const { return !Lines(pattern).empty(); }
+    // Requests the server received for `path`, in order.
+    std::vector<nlohmann::json> Requests(const std::string& path) const;
+    // The virtual times at which the module sent requests whose URL contains `path`.
+    std::vector<double> SentAt(const std::string& path) const;
+    // The program's output and the trace's log lines, to show with a failure.
+    std::string Story() const;
+};
+
+SimRun RunSim(const SimSetup& setup);
+// Runs every setup, a few at a time, and returns their outcomes in the same order.
+std::vector<SimRun> RunAll(const std::vector<SimSetup>& setups);
+
+}  // namespace desktop_tests
