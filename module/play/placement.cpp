@@ -52,6 +52,7 @@ rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPositi
 {
     for (auto& model : models) {
         co_await rt::WaitForSeconds{0.5};
+        modelEvents.Invoke("requested", model->locationNum, PatternName(*model));
         if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(model);
     }
 }
@@ -159,6 +160,7 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
     }
     if (!object->GetComponent<rt::ARAnchor>()) m_Anchors.emplace_back(object->AddComponent<rt::ARAnchor>());
     object->SetActive(false);
+    modelEvents.Invoke("placed", pid, PatternName(*modelPosition));
 }
 
 }  // namespace arhunt

@@ -109,6 +109,7 @@ void MainSceneLogic::LateUpdate()
                     AudioManager::Clip clip = model.audioClip;
                     if (!clip) clip = ResManager::LoadAsset<rt::AudioClip>("Audio/hit");
                     if (clip) audio->PlayOnShot(clip, cameraPosition, 1.0f, true);
+                    modelEvents.Invoke("revealed", model.locationNum, pattern.name.value_or(""));
                 } catch (...) {
                     m_InstantiatedNameDictionary.erase(model.locationNum);
                     throw;
@@ -160,6 +161,8 @@ void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& 
     rt::SceneObject* child = object->Find("GameObject");
     AvatarController* controller = child ? child->GetComponent<AvatarController>() : nullptr;
     Logger::Log(object->name + ":Clicked");
+    if (controller && controller->modelPosition)
+        modelEvents.Invoke("tapped", controller->modelPosition->locationNum, Pattern(*controller->modelPosition).name.value_or(""));
     AvatarClicked(controller);
     if (auto* listener = object->GetComponent<FrameEventListener>())
         FrameEventListenerExtend::RemoveClick(*listener, {this, &MainSceneLogic::ObjInteracted}, false, {});
@@ -206,6 +209,10 @@ void MainSceneLogic::DoclickModel(AvatarController* controller)
 
 void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
 {
+    const rt::SceneObject* child = obj.Find("GameObject");
+    const AvatarController* avatar = child ? child->GetComponent<AvatarController>() : nullptr;
+    const int locationNum = avatar && avatar->modelPosition ? avatar->modelPosition->locationNum : 0;
+    const std::string name = avatar && avatar->modelPosition ? Pattern(*avatar->modelPosition).name.value_or("") : "";
     ModelMaterialData data;
     const auto gather = [&data](rt::MeshRenderer* renderer) {
         if (std::ranges::find(data.renderer, rt::Ref<rt::MeshRenderer>(renderer)) == data.renderer.end())
@@ -239,10 +246,11 @@ void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
             continue;
         }
         if (i == 0)
-            tween->OnComplete([object = rt::Ref<rt::SceneObject>(&obj), done] {
+            tween->OnComplete([object = rt::Ref<rt::SceneObject>(&obj), done, locationNum, name] {
                 if (rt::SceneObject* target = object.Get()) {
                     Logger::Log(target->name + done);
                     target->SetActive(false);
+                    modelEvents.Invoke("dissolved", locationNum, name);
                 }
             });
     }

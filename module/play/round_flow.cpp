@@ -228,7 +228,13 @@ void MainSceneLogic::ClearPlay()
     RemoveAllAnchors();
     for (const auto& [num, marker] : mTri_Instantiated) Remove(marker);
     mTri_Instantiated.clear();
-    for (const auto& [num, placed] : m_Instantiated) Remove(placed);
+    for (const auto& [num, placed] : m_Instantiated) {
+        if (!placed) continue;
+        const auto loaded = m_ModelTemplateDictionary.find(num);
+        const bool named = loaded != m_ModelTemplateDictionary.end() && loaded->second.patternEntity;
+        Remove(placed);
+        modelEvents.Invoke("destroyed", num, named ? loaded->second.patternEntity->name.value_or("") : "");
+    }
     m_Instantiated.clear();
     awardNum.clear();
     getedModelList.clear();

@@ -29,6 +29,7 @@
 #include "module/records/model_position.h"
 #include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
+#include "runtime/core/delegate.h"
 #include "runtime/core/ref.h"
 #include "runtime/core/task.h"
 #include "runtime/core/template.h"
@@ -264,6 +265,10 @@ private:
 
     // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
 public:
+    // What becomes of the play's models, for observers such as the desktop host's trace: the
+    // event ("requested", "placed", "revealed", "tapped", "dissolved", "destroyed"), the place
+    // and the pattern's name.
+    static inline rt::Delegate<const std::string&, int, const std::string&> modelEvents;
     // Image tracking: the step queued when a trigger image is recognised.
     void RecognitionStep();
     // Placement.

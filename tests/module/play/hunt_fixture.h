@@ -91,6 +91,7 @@ protected:
         web.SetObserver([this](const rt::WebExchange& exchange) {
             if (exchange.stage == rt::WebExchange::Stage::Sent) sent.push_back({rt::Time::time(), std::string(exchange.url)});
         });
+        MainSceneLogic::modelEvents.Add(onModelEvent);
         EventManager::SetRaiseHook([this](std::string_view name, std::span<const EventArgRef> args) {
             Raise& raise = raises.emplace_back();
             raise.name = name;
@@ -108,6 +109,7 @@ protected:
     ~HuntFixture() override
     {
         EventManager::SetRaiseHook({});
+        MainSceneLogic::modelEvents.Remove(onModelEvent);
         web.SetObserver({});
         rt::HostBridge::Install(nullptr);
         rt::PersistentData::SetFolder({});
@@ -309,6 +311,10 @@ protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<rt::ScriptedBackend> backend = std::make_shared<rt::ScriptedBackend>();
     std::vector<Raise> raises;
+    // The models' events as "event place".
+    std::vector<std::string> modelEvents;
+    rt::Listener<const std::string&, int, const std::string&> onModelEvent{
+        [this](const std::string& event, int place, const std::string&) { modelEvents.push_back(event + " " + std::to_string(place)); }};
     // Requests sent: the virtual time and the URL.
     std::vector<std::pair<double, std::string>> sent;
 };

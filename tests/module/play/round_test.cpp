@@ -41,6 +41,11 @@ TEST_F(RoundTest, AllFindsMadeEndTheRoundWithTheResultAndNoTimeUpDisplay)
     EXPECT_EQ(over->tip1_Text->text, "找到2個");
     EXPECT_EQ(Raised("SetEnterText").size(), 1u) << "only the entry countdown, no time-up display";
     ASSERT_TRUE(Until([&] { return Reports("click_finish").size() == 1; }));
+    Run(2.1);
+    EXPECT_THAT(modelEvents, ::testing::IsSupersetOf({"requested 333", "requested 227", "requested 315", "placed 333",
+                                                      "placed 227", "placed 315", "revealed 227", "tapped 227",
+                                                      "revealed 333", "tapped 333", "dissolved 333"}));
+    EXPECT_THAT(modelEvents, ::testing::Not(::testing::Contains("dissolved 227"))) << "its click name is not a hide";
 }
 
 }  // namespace
