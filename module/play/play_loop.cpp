@@ -104,11 +104,12 @@ void MainSceneLogic::LateUpdate()
                     const float yaw = std::atan2(forward.x, forward.z);
                     placed->transform().SetRotation(glm::angleAxis(yaw + glm::pi<float>(), glm::vec3(0, 1, 0)));
                     GetData("click_show_model", pattern.name.value_or(""), std::to_string(second), EventId());
-                    AudioManager* audio = AudioManager::Instance.Get();
-                    if (!audio) throw std::runtime_error("the scene has no audio manager");
-                    AudioManager::Clip clip = model.audioClip;
-                    if (!clip) clip = ResManager::LoadAsset<rt::AudioClip>("Audio/hit");
-                    if (clip) audio->PlayOnShot(clip, cameraPosition, 1.0f, true);
+                    // Without an audio manager the model is shown all the same, silently.
+                    if (AudioManager* audio = AudioManager::Instance.Get()) {
+                        AudioManager::Clip clip = model.audioClip;
+                        if (!clip) clip = ResManager::LoadAsset<rt::AudioClip>("Audio/hit");
+                        if (clip) audio->PlayOnShot(clip, cameraPosition, 1.0f, true);
+                    }
                     modelEvents.Invoke("revealed", model.locationNum, pattern.name.value_or(""));
                 } catch (...) {
                     m_InstantiatedNameDictionary.erase(model.locationNum);
