@@ -18,13 +18,19 @@ function(arhunt_link target visibility)
   endforeach()
 endfunction()
 
-# A GoogleTest program whose cases are registered with CTest as "<name>.<Suite>.<Case>".
+# A GoogleTest program whose cases are registered with CTest as "<name>.<Suite>.<Case>", and
+# the whole program once more as "<name>.shuffled", its cases in a random order and twice over,
+# so that a test that leaves something behind (a listener, a setting, a file) fails there. The
+# order's seed is printed; --gtest_random_seed=<seed> repeats it.
 function(arhunt_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LAYERS;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${ARHUNT_WARNINGS})
   arhunt_link(${name} PRIVATE ${T_LAYERS})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
-  target_compile_definitions(${name} PRIVATE ARHUNT_TEST_CONTENT="${CMAKE_SOURCE_DIR}/content")
+  target_compile_definitions(${name} PRIVATE ARHUNT_TEST_CONTENT="${CMAKE_SOURCE_DIR}/content"
+                                             ARHUNT_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
+  set_tests_properties(${name}.shuffled PROPERTIES LABELS shuffled)
 endfunction()

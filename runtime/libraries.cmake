@@ -5,16 +5,16 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 target_link_libraries(arhunt_runtime PRIVATE CURL::libcurl OpenSSL::Crypto)
 
-# Textures (stb_image), model templates (tinygltf),
-# bundle archives (libzip) and sound files (libsndfile).
+# Model templates (tinygltf), bundle archives (libzip) and sound files (libsndfile).
 target_link_libraries(arhunt_runtime
   PUBLIC TinyGLTF::TinyGLTF
-  PRIVATE PkgConfig::STB PkgConfig::LIBZIP PkgConfig::SNDFILE)
+  PRIVATE PkgConfig::LIBZIP PkgConfig::SNDFILE)
 
-# AR: the vision backend's features, matching, alignment and pose, and video capture (OpenCV).
-# Private: only runtime/ar's .cpp files include OpenCV, so code above the runtime never
-# compiles its headers.
-target_link_libraries(arhunt_runtime PRIVATE opencv_core opencv_imgproc opencv_features2d opencv_calib3d opencv_video opencv_videoio)
+# AR: the vision backend's features, matching, alignment and pose, and video capture; textures
+# decoded by its codecs (libpng, libjpeg-turbo) (OpenCV). Private: only the runtime's .cpp files
+# include OpenCV, so code above the runtime never compiles its headers.
+target_link_libraries(arhunt_runtime PRIVATE opencv_core opencv_imgproc opencv_imgcodecs opencv_features2d opencv_calib3d
+  opencv_video opencv_videoio)
 
 # Sound output: OpenAL Soft, used only inside runtime/audio's sources.
 find_package(OpenAL REQUIRED)

@@ -1,10 +1,15 @@
 // A model from a warm cache: the stored 1 MB bundle of a pattern whose version matches, taken
 // through the cache's model task (version check, bundle load, template and click sound) by a
 // manager that has not loaded it yet, then ten copies placed, as a round does on a second run.
+// Frames run back to back, so this is the time until the model is there, the background
+// worker's reading and decoding included.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "module/net/cache_manager.h"
 #include "pack/bundle_writer.h"
@@ -16,10 +21,13 @@
 #include "runtime/core/scene_object.h"
 #include "runtime/device/persistent_data.h"
 #include "runtime/device/preferences.h"
+#include "support/frame_times.h"
 #include "support/temp_dir.h"
 
 namespace arhunt {
 namespace {
+
+constexpr auto kFrame = std::chrono::microseconds(16667);
 
 // A finely divided sphere with a click sound, about 1 MB, stored where the cache keeps it.
 void StoreMegabyteBundle(const std::filesystem::path& models)
@@ -79,6 +87,63 @@ void WarmCacheModelToTenCopies(benchmark::State& state)
     rt::PersistentData::SetFolder({});
 }
 BENCHMARK(WarmCacheModelToTenCopies)->Unit(benchmark::kMillisecond);
+
+// Frames while stored models load one after another, paced at 60 a second as on a device: all
+// the main thread does in a frame is timed (the first frame of a load also makes a manager and
+// asks it for the model, the frame it arrives in places a copy). Reports, of the frames' wall
+// time and of the main thread's CPU time in them, the median, the 99th percentile, the largest
+// frame and the frames over 4 ms; the models' teardown between loads is not timed.
+void FramesWhileAStoredModelLoads(benchmark::State& state)
+{
+    rt::PlatformLog::SetEnabled(false);
+    testing_support::TempDir data;
+    rt::PersistentData::SetFolder(data.path());
+    StoreMegabyteBundle(data.path() / "Cache" / "models");
+    rt::Application app;
+    auto position = std::make_shared<ModelPosition>();
+    PatternEntity& pattern = position->patternEntity.emplace();
+    pattern.name = "Detailed";
+    pattern.androidMd5Sign = "v1";
+    pattern.clickMusic = pack::kClickSoundName;
+    rt::Preferences::SetString("objectversions", "Detailed;v1");
+
+    testing_support::FrameTimes frames;
+    std::int64_t loads = 0;
+    CacheManager* cache = nullptr;
+    std::optional<bool> loaded;
+    for (auto _ : state) {
+        if (loaded) {
+            if (!*loaded) {
+                state.SkipWithError("the stored model did not load");
+                break;
+            }
+            while (app.activeScene().RootCount() > 0) app.DestroyImmediate(app.activeScene().GetRoot(0));
+            app.Tick(1.0f / 60);
+            cache = nullptr;
+            loaded.reset();
+            position->modelTemplate = nullptr;
+        }
+        frames.Begin();
+        if (!cache) {
+            cache = app.CreateObject("GameRoot")->AddComponent<CacheManager>();
+            cache->Init();
+            cache->modelCacheEvent.Add([&loaded](std::shared_ptr<ModelPosition>, bool ok) { loaded = ok; });
+            cache->DownLoadModel(position);
+        }
+        app.Tick(1.0f / 60);
+        if (loaded && *loaded) {
+            benchmark::DoNotOptimize(app.Instantiate(*position->modelTemplate));
+            ++loads;
+        }
+        const double seconds = frames.End();
+        state.SetIterationTime(seconds);
+        std::this_thread::sleep_for(kFrame - std::chrono::duration<double>(seconds));
+    }
+    frames.Report(state);
+    state.counters["loads"] = static_cast<double>(loads);
+    rt::PersistentData::SetFolder({});
+}
+BENCHMARK(FramesWhileAStoredModelLoads)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace arhunt

@@ -1,5 +1,6 @@
 // Loading a model bundle of about 1 MB from disk into a template and placing ten copies of
-// it, as a round does with each model the server names.
+// it, as a round does with each model the server names: the bundle read by the background
+// worker (frames run back to back until it is there), the template decoded at once.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -34,7 +35,7 @@ void LoadBundleAndPlaceTenCopies(benchmark::State& state)
     rt::Application app;
     for (auto _ : state) {
         auto request = rt::AssetBundle::LoadFromFileAsync(file);
-        app.Tick(1.0f / 60);  // the load completes on the next frame
+        while (!request->isDone()) app.Tick(1.0f / 60);  // the worker reads it meanwhile
         auto bundle = request->assetBundle();
         auto model = bundle->LoadAsset<rt::Template>("Detailed");
         for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(app.Instantiate(*model));

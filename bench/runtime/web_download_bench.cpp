@@ -1,10 +1,11 @@
 // Main-loop time of one frame while 20 downloads of 4 MB run at once from the local server.
-// Frames are paced at 60 per second as on a device, and only the work of Tick is timed; a new
-// batch of downloads starts whenever the last one has finished. Reports the median, the 99th
-// percentile, the largest frame and the number of frames over 4 ms besides the mean.
+// Frames are paced at 60 per second as on a device. All the main thread does between two
+// frames is timed: reading the finished batch, letting its requests go (with their bodies),
+// making and sending the next batch, and Tick. A new batch starts whenever the last one has
+// finished. Reports, of the frames' wall time and of the main thread's CPU time in them, the
+// median, the 99th percentile, the largest frame and the number of frames over 4 ms.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "runtime/web/web_client.h"
 #include "runtime/web/web_request.h"
 #include "support/server_process.h"
+#include "support/frame_times.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -33,11 +35,12 @@ void BM_FrameDuringDownloads(benchmark::State& state)
         rt::Application app;
         rt::WebClient web(app);
         std::vector<std::unique_ptr<rt::WebRequest>> batch;
-        std::vector<double> frames;
+        testing_support::FrameTimes frames;
         std::int64_t completed = 0;
         std::int64_t failed = 0;
 
         for (auto _ : state) {
+            frames.Begin();
             if (web.activeCount() == 0) {
                 for (const auto& request : batch) {
                     ++completed;
@@ -49,19 +52,12 @@ void BM_FrameDuringDownloads(benchmark::State& state)
                     web.Send(*batch.back());
                 }
             }
-            const auto start = std::chrono::steady_clock::now();
             app.Tick(1.0f / 60);
-            const auto spent = std::chrono::steady_clock::now() - start;
-            const double seconds = std::chrono::duration<double>(spent).count();
+            const double seconds = frames.End();
             state.SetIterationTime(seconds);
-            frames.push_back(seconds);
-            std::this_thread::sleep_for(kFrame - std::chrono::duration_cast<std::chrono::microseconds>(spent));
+            std::this_thread::sleep_for(kFrame - std::chrono::duration<double>(seconds));
         }
-        std::ranges::sort(frames);
-        state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
-        state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
-        state.counters["max_ms"] = frames.back() * 1e3;
-        state.counters["over_4ms"] = static_cast<double>(std::ranges::count_if(frames, [](double f) { return f > 4e-3; }));
+        frames.Report(state);
         state.counters["downloads"] = static_cast<double>(completed);
         state.counters["failed"] = static_cast<double>(failed);
     }

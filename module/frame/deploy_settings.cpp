@@ -7,6 +7,7 @@
 
 #include "module/frame/logger.h"
 #include "runtime/core/resources.h"
+#include "runtime/web/web_client.h"
 
 namespace arhunt {
 namespace {
@@ -30,6 +31,7 @@ void VisitSettings(DeploySettings& settings, Visit&& visit)
     visit("caFile", settings.caFile);
     visit("requestCookie", settings.requestCookie);
     visit("hostPackage", settings.hostPackage);
+    visit("debugLogEndPoint", settings.debugLogEndPoint);
 }
 
 }  // namespace
@@ -91,6 +93,14 @@ bool DeploySettings::SetValue(std::string_view key, std::string value)
 void DeploySettings::Set(DeploySettings settings)
 {
     Installed() = std::move(settings);
+}
+
+std::string DeploySettings::AddressProblem(const std::string& address)
+{
+    if (address.empty()) return "is not set";
+    if (!address.starts_with("http://") && !address.starts_with("https://")) return "is not an http or https address";
+    if (const std::string problem = rt::UrlProblem(address); !problem.empty()) return "is not a well-formed address: " + problem;
+    return {};
 }
 
 }  // namespace arhunt

@@ -28,6 +28,8 @@ struct DeploySettings {
     std::string requestCookie;
     // The Java package of the host's activity classes ("arhunt.host").
     std::string hostPackage;
+    // Where the remote debug log sends its datagrams: "a.b.c.d:port".
+    std::string debugLogEndPoint;
 
     // Reads a settings file; on a missing file, text that is not JSON, an unknown key or a
     // value that is not a string, returns none and puts the reason in `error`.
@@ -40,6 +42,11 @@ struct DeploySettings {
     // Replaces one setting by its file key ("trackingHost"); false for a key that is not one.
     bool SetValue(std::string_view key, std::string value);
     static void Set(DeploySettings settings);
+
+    // Why `address` cannot serve as a server address ("is not set", "is not an http or https
+    // address", ...); empty when it is a well-formed http or https URL. A request to such an
+    // address fails with this reason instead of going anywhere else.
+    static std::string AddressProblem(const std::string& address);
 };
 
 }  // namespace arhunt

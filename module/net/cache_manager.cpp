@@ -4,6 +4,7 @@
 
 #include "module/frame/deploy_settings.h"
 #include "module/frame/logger.h"
+#include "module/net/local_versions.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/core/resources.h"
 #include "runtime/device/persistent_data.h"
@@ -53,30 +54,15 @@ void CacheManager::Init()
 
 void CacheManager::LoadLocalVersions()
 {
-    const std::string stored = rt::Preferences::GetString(kVersionsKey);
-    std::size_t start = 0;
-    while (start < stored.size()) {
-        std::size_t end = stored.find('\n', start);
-        if (end == std::string::npos) end = stored.size();
-        const std::string_view line(stored.data() + start, end - start);
-        const std::size_t split = line.find(';');
-        if (split != std::string_view::npos) {
-            const std::string_view rest = line.substr(split + 1);
-            localVersionDictionary[std::string(line.substr(0, split))] = std::string(rest.substr(0, rest.find(';')));
-        }
-        start = end + 1;
-    }
+    for (auto& [name, version] : ReadLocalVersions(rt::Preferences::GetString(kVersionsKey)))
+        localVersionDictionary[name] = std::move(version);
 }
 
 void CacheManager::SaveLocalVersions(const std::string& key, const std::string& value)
 {
     localVersionDictionary.erase(key);
     localVersionDictionary.emplace(key, value);
-    std::string stored;
-    for (const auto& [name, version] : localVersionDictionary) {
-        if (stored.size() > 1) stored += '\n';
-        stored += name + ";" + version;
-    }
+    const std::string stored = WriteLocalVersions(localVersionDictionary);
     rt::Preferences::SetString(kVersionsKey, stored);
     Logger::Log("objectversions" + stored);
 }

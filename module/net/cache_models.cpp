@@ -15,7 +15,8 @@ namespace arhunt {
 
 rt::Task<> CacheManager::SaveAssetBundle(std::shared_ptr<ModelPosition> modelPosition)
 {
-    co_await rt::WaitUntil{[] { return rt::BundleStorage::ready(); }};
+    const rt::WaitUntil storageReady{[] { return rt::BundleStorage::ready(); }};
+    co_await storageReady;
     if (!modelPosition->patternEntity) {
         Logger::Log("CacheManager: a model position without a pattern; nothing to load");
         // Reported on a later frame, as every outcome is: a listener that asks again at once must not recurse.

@@ -1,6 +1,6 @@
 // The cache's image paths: trigger images reported through textureCacheEvent, panel pictures
 // handed to a callback. A stored image is read through a file URL; a fetched one is stored
-// only once it has decoded as an image.
+// only once it has decoded as an image; a stored one that cannot be read or decoded is removed.
 #include <cstdint>
 #include <span>
 
@@ -22,7 +22,7 @@ namespace {
 std::string FileUrl(const std::filesystem::path& file)
 {
     std::string url = "file://";
-    for (const auto& part : file.relative_path()) {
+    for (const auto& part : std::filesystem::absolute(file).relative_path()) {
         url += '/';
         url += rt::EscapeUrlValue(part.string());
     }
@@ -35,27 +35,36 @@ std::span<const std::uint8_t> BodyOf(const rt::WebRequest& request)
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
 
+// A stored image that failed to read or decode: removed, so that the next request fetches it
+// again instead of failing on the same file forever.
+void Forget(const std::filesystem::path& file, const std::string& why)
+{
+    rt::Files::Delete(file);
+    Logger::Log("CacheManager: the stored image " + file.string() + " " + why + "; removed, fetched again next time");
+}
+
 // The decoded image of a completed request, or null with the reason logged: a connection
 // error (as "Error is" on the platform log and `step` + the error), an HTTP error status, a
-// body that is not an image. A stored image that no longer decodes is removed, so that the
-// next request fetches it again.
+// body that is not an image.
 std::shared_ptr<rt::Texture> TextureOf(const rt::WebRequest& request, bool stored, const std::filesystem::path& file,
                                        const std::string& name, const std::string& step)
 {
     if (request.result() == rt::WebResult::ConnectionError) {
         rt::PlatformLog::Write("Error is " + request.error());
         Logger::Log(step + request.error());
+        if (stored) Forget(file, "could not be read (" + request.error() + ")");
         return nullptr;
     }
     if (request.result() != rt::WebResult::Success) {
         Logger::Log(step + request.error() + " (" + request.url() + "); nothing stored");
+        if (stored) Forget(file, "could not be read (" + request.error() + ")");
         return nullptr;
     }
     try {
         return rt::Texture::Decode(BodyOf(request), name);
     } catch (const std::exception& e) {
-        Logger::Log("CacheManager: " + request.url() + " is not an image (" + e.what() + "); nothing stored");
-        if (stored) rt::Files::Delete(file);
+        if (stored) Forget(file, std::string("is not an image (") + e.what() + ")");
+        else Logger::Log("CacheManager: " + request.url() + " is not an image (" + e.what() + "); nothing stored");
         return nullptr;
     }
 }

@@ -20,7 +20,7 @@ void HttpClient::GetBulletMsgListFromMiGu()
     const nlohmann::ordered_json fields = {
         {"thirdVideoId", ""}, {"parentThirdVideoId", ""}, {"videoMinute", ""}, {"videoSecond", ""}};
     const HttpHeaders headers = {{"EpgSession", "JSESSIONID="}, {"Location", ""}, {"Cookie", "mToken="}};
-    helper->Post(DeploySettings::Current().barrageHost + "vrygw/api/dispatch/barrage/aikan/list",
+    helper->PostTo(DeploySettings::Current().barrageHost, "vrygw/api/dispatch/barrage/aikan/list",
                  [self = rt::Ref<HttpClient>(this)](const HttpResponse& response) {
                      if (self) self->OnBulletList(response);
                  },
@@ -35,8 +35,8 @@ void HttpClient::OnBulletList(const HttpResponse& response)
     }
     try {
         bulletList = response.Deserialize<BulletListReturnData>();
-    } catch (const std::exception& e) {
-        rt::PlatformLog::Write(std::string("反序列化数据出错 ") + e.what());
+    } catch (const std::exception&) {
+        rt::PlatformLog::Write("反序列化数据出错");
     }
 }
 

@@ -49,9 +49,10 @@ void AddHeaders(rt::WebRequest& request, const HttpHeaders& header)
 HttpResponse ResponseOf(const rt::WebRequest& request)
 {
     HttpResponse response;
-    const bool replied = request.result() == rt::WebResult::Success || request.result() == rt::WebResult::ProtocolError;
     if (request.result() != rt::WebResult::Success) response.message = request.error();
-    if (!replied) return response;  // a broken-off reply counts as none: code 0, no body
+    // A broken-off reply counts as none: code 0, no body. One too large to keep still has its
+    // status and headers (its body is none).
+    if (request.result() == rt::WebResult::ConnectionError) return response;
 
     response.code = request.responseCode();
     auto& headers = response.headers.emplace();
@@ -83,25 +84,35 @@ void HttpHelper::Awake()
     baseUrl = isDev ? testUrl : productUrl;
 }
 
-std::string HttpHelper::FullUrl(const std::string& url) const
+HttpHelper::Target HttpHelper::Absolute(const std::string& url)
 {
-    return IsAbsolute(url) ? url : baseUrl + url;
+    if (std::string problem = DeploySettings::AddressProblem(url); !problem.empty()) return {url, "the address " + problem};
+    return {url, {}};
+}
+
+HttpHelper::Target HttpHelper::FullUrl(const std::string& url) const
+{
+    if (IsAbsolute(url)) return Absolute(url);
+    if (std::string problem = DeploySettings::AddressProblem(baseUrl); !problem.empty())
+        return {baseUrl + url, "the event API address " + problem};
+    return {baseUrl + url, {}};
 }
 
 void HttpHelper::Get(const std::string& url, const std::string& uuid, HttpHelperPostGetCallback callback,
                      const HttpHeaders& header, int timeout)
 {
-    const std::string full = FullUrl(url);
-    Logger::Log("_Get-" + full);
-    auto request = MakeRequest(rt::WebMethod::Get, full, timeout);
+    const Target target = FullUrl(url);
+    Logger::Log("_Get-" + target.url);
+    auto request = MakeRequest(rt::WebMethod::Get, target.url, timeout);
     request->SetRequestHeader("requestId", uuid);
     AddHeaders(*request, header);
-    StartTask(Exchange(std::move(request), std::move(callback)));
+    StartTask(Exchange(std::move(request), std::move(callback), target.problem));
 }
 
 void HttpHelper::testGet(const std::string& url, const std::string& uuid, HttpHelperPostGetCallback callback,
                          const HttpHeaders& header, int timeout)
 {
+    const Target target = Absolute(url);
     Logger::Log("_Get-" + url);
     auto request = MakeRequest(rt::WebMethod::Get, url, timeout);
     request->SetRequestHeader("requestId", uuid);
@@ -112,38 +123,52 @@ void HttpHelper::testGet(const std::string& url, const std::string& uuid, HttpHe
         Logger::Log("_headertheaderheadeheader[item]-" + (IsAuthorization(name) ? std::string("<redacted>") : value));
     }
     AddHeaders(*request, header);
-    StartTask(Exchange(std::move(request), std::move(callback)));
+    StartTask(Exchange(std::move(request), std::move(callback), target.problem));
 }
 
 void HttpHelper::Post(const std::string& url, HttpHelperPostGetCallback callback,
                       const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout)
 {
-    SendPost(url, std::move(callback), nullptr, fields, header, timeout);
+    SendPost(FullUrl(url), std::move(callback), nullptr, fields, header, timeout);
 }
 
 void HttpHelper::Post(const std::string& url, HttpHelperPostGetCallback callback, const std::string& token,
                       const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout)
 {
-    SendPost(url, std::move(callback), &token, fields, header, timeout);
+    SendPost(FullUrl(url), std::move(callback), &token, fields, header, timeout);
 }
 
-void HttpHelper::SendPost(const std::string& url, HttpHelperPostGetCallback callback, const std::string* token,
+void HttpHelper::PostTo(const std::string& address, const std::string& path, HttpHelperPostGetCallback callback,
+                        const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout)
+{
+    std::string problem = DeploySettings::AddressProblem(address);
+    if (!problem.empty()) problem = "the service address \"" + address + "\" " + problem;
+    SendPost({address + path, std::move(problem)}, std::move(callback), nullptr, fields, header, timeout);
+}
+
+void HttpHelper::SendPost(const Target& target, HttpHelperPostGetCallback callback, const std::string* token,
                           const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout)
 {
-    const std::string full = FullUrl(url);
-    Logger::Log("_Post-" + full);
-    auto request = MakeRequest(rt::WebMethod::Post, full, timeout);
+    Logger::Log("_Post-" + target.url);
+    auto request = MakeRequest(rt::WebMethod::Post, target.url, timeout);
     if (token && !token->empty()) request->SetRequestHeader("Authorization", "token " + *token);
     request->SetRequestHeader("Cookie", DeploySettings::Current().requestCookie);
     AddHeaders(*request, header);
     request->SetUploadBody(fields ? fields->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) : kFormBody,
                            kContentType);
-    StartTask(Exchange(std::move(request), std::move(callback)));
+    StartTask(Exchange(std::move(request), std::move(callback), target.problem));
 }
 
-rt::Task<> HttpHelper::Exchange(std::unique_ptr<rt::WebRequest> request, HttpHelperPostGetCallback callback)
+rt::Task<> HttpHelper::Exchange(std::unique_ptr<rt::WebRequest> request, HttpHelperPostGetCallback callback,
+                                std::string problem)
 {
-    if (!rt::WebClient::Current().Send(*request)) co_return;
+    // A request that cannot be sent still answers, as a failure and in a later frame like any other.
+    if (problem.empty()) {
+        rt::WebClient::Current().Send(*request);
+    } else {
+        Logger::Log("HttpHelper: not sent, " + problem);
+        rt::WebClient::Current().Refuse(*request, problem);
+    }
     co_await *request;
     const HttpResponse response = ResponseOf(*request);
     request.reset();

@@ -43,8 +43,10 @@ public:
     void Awake() override;
 
     // `timeout` is in whole seconds (0: none). A callback receives the response on the main
-    // loop; a URL refused before sending ends the request without one. An absolute URL (with
-    // "http://" or "https://") is used as it is instead of being appended to `baseUrl`.
+    // loop, in a later frame's web phase. An absolute URL (with "http://" or "https://") is used
+    // as it is instead of being appended to `baseUrl`. A request that cannot be sent (a relative
+    // URL while `baseUrl` is empty or malformed, a URL the web client refuses) goes nowhere else:
+    // the reason is logged and the callback gets code 0 with the reason as `message`.
     void Get(const std::string& url, const std::string& uuid, HttpHelperPostGetCallback callback,
              const HttpHeaders& header = {}, int timeout = 0);
     // GET of an absolute URL, with the request cookie.
@@ -56,13 +58,25 @@ public:
     // POST with "Authorization: token <token>" when `token` is not empty.
     void Post(const std::string& url, HttpHelperPostGetCallback callback, const std::string& token,
               const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout);
+    // POST without a token to `path` under the server address `address` of another service (the
+    // barrage host), never under `baseUrl`: an empty or malformed address fails the request as
+    // above.
+    void PostTo(const std::string& address, const std::string& path, HttpHelperPostGetCallback callback,
+                const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout);
 
 private:
+    // Where a request goes, or why it cannot go anywhere.
+    struct Target {
+        std::string url;
+        std::string problem;
+    };
+    // An absolute URL, which must be a well-formed http or https address.
+    static Target Absolute(const std::string& url);
     // `url` with `baseUrl` in front unless it is absolute.
-    std::string FullUrl(const std::string& url) const;
-    void SendPost(const std::string& url, HttpHelperPostGetCallback callback, const std::string* token,
+    Target FullUrl(const std::string& url) const;
+    void SendPost(const Target& target, HttpHelperPostGetCallback callback, const std::string* token,
                   const std::optional<nlohmann::ordered_json>& fields, const HttpHeaders& header, int timeout);
-    rt::Task<> Exchange(std::unique_ptr<rt::WebRequest> request, HttpHelperPostGetCallback callback);
+    rt::Task<> Exchange(std::unique_ptr<rt::WebRequest> request, HttpHelperPostGetCallback callback, std::string problem);
 };
 
 }  // namespace arhunt

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "module/frame/deploy_settings.h"
+#include "module/frame/logger.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "runtime/core/component_registry.h"
@@ -20,7 +21,12 @@ void MainSceneLogic::GetData(const std::string& tea, const std::string& tel, con
         {"?ap=", "kq_app"}, {"&v=", "ver_20220916"}, {"&te=", "ar"},  {"&tec=", tec},
         {"&tea=", tea},     {"&tel=", tel},          {"&tev=", tev}, {"&cdata=", rt::EncodeBase64(ids)},
     };
-    std::string url = DeploySettings::Current().trackingHost + "/apis/track/track2/v2";
+    const std::string& host = DeploySettings::Current().trackingHost;
+    if (const std::string problem = DeploySettings::AddressProblem(host); !problem.empty()) {
+        Logger::Log("usage beacon: " + tea + " not reported, the tracking address " + problem);
+        return;
+    }
+    std::string url = host + "/apis/track/track2/v2";
     for (const auto& [key, value] : query) url += key + rt::EscapeUrlValue(value);
     Get(url);
 }

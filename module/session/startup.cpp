@@ -1,9 +1,7 @@
 // The session controller's start-up: the first-frame step, waiting for the host's session on
 // the waiting thread, and the start-up work once it has arrived; the delay helpers.
 #include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 
 #include "module/frame/game_events.h"
 #include "module/frame/logger.h"
@@ -102,11 +100,9 @@ void MainSceneLogic::ShowMain()
 
 void MainSceneLogic::Thre3(std::stop_token stop, SessionWait wait)
 {
-    std::mutex lock;
-    std::condition_variable_any wake;
-    std::unique_lock guard(lock);
+    // Polls every 200 ms, and wakes at once when the session sets the device id.
     while (wait.deviceId.Load().empty()) {
-        wake.wait_for(guard, stop, kSessionPoll, [] { return false; });
+        wait.deviceId.WaitForChange(stop, kSessionPoll);
         if (stop.stop_requested()) return;
     }
     wait.queue->AddJob([controller = wait.controller, generation = wait.generation] {

@@ -54,4 +54,34 @@ inline constexpr EventName<> UpdateLanguage{"UpdateLanguage"};
 inline constexpr EventName<float> LoadingSceneProgress{"LoadingSceneProgress"};
 inline constexpr EventName<> LoadSceneSucceed{"LoadSceneSucceed"};
 
+// Calls `visit(event)` for every event above, in that order.
+template <class Visit>
+void ForEachEvent(Visit&& visit)
+{
+    visit(BackButtonClick);
+    visit(QRButtonClick);
+    visit(AdvButtonClick);
+    visit(QRBottomClick);
+    visit(LeftButtonClick);
+    visit(RightButtonClick);
+    visit(StopCountDown);
+    visit(ShowUIElement);
+    visit(HideUIElement);
+    visit(SetTip);
+    visit(SetTipText);
+    visit(SetMenuText);
+    visit(SetCountDown);
+    visit(SetEnterText);
+    visit(SetFirstTipImage);
+    visit(SetTipColor);
+    visit(SetToptipText);
+    visit(SetErrorText);
+    visit(SetTitleText);
+    visit(SetAdv);
+    visit(SetImage);
+    visit(UpdateLanguage);
+    visit(LoadingSceneProgress);
+    visit(LoadSceneSucceed);
+}
+
 }  // namespace arhunt::events

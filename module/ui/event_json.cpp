@@ -130,15 +130,11 @@ std::pair<std::string_view, std::function<void(const nlohmann::json&)>> Entry(Ev
 
 const std::map<std::string_view, std::function<void(const nlohmann::json&)>>& Raisers()
 {
-    using namespace events;
-    static const std::map<std::string_view, std::function<void(const nlohmann::json&)>> table{
-        Entry(BackButtonClick), Entry(QRButtonClick), Entry(AdvButtonClick), Entry(QRBottomClick),
-        Entry(LeftButtonClick), Entry(RightButtonClick), Entry(StopCountDown), Entry(ShowUIElement),
-        Entry(HideUIElement), Entry(SetTip), Entry(SetTipText), Entry(SetMenuText), Entry(SetCountDown),
-        Entry(SetEnterText), Entry(SetFirstTipImage), Entry(SetTipColor), Entry(SetToptipText),
-        Entry(SetErrorText), Entry(SetTitleText), Entry(SetAdv), Entry(SetImage), Entry(UpdateLanguage),
-        Entry(LoadingSceneProgress), Entry(LoadSceneSucceed),
-    };
+    static const auto table = [] {
+        std::map<std::string_view, std::function<void(const nlohmann::json&)>> made;
+        events::ForEachEvent([&made](auto event) { made.insert(Entry(event)); });
+        return made;
+    }();
     return table;
 }
 

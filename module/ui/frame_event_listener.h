@@ -5,6 +5,7 @@
 // payload throws FrameEventPayloadError and changes nothing. Main loop only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <typeindex>
@@ -44,6 +45,9 @@ template <class T>
 class FrameEventListenerInfos final : public IFrameEventListenerInfos {
 public:
     std::vector<std::shared_ptr<FrameEventListenerInfo<T>>> eventList;
+    // Counts the times the record was emptied and given back to the pool, after which it may
+    // serve another object: a dispatch that began before goes no further.
+    std::uint64_t emptied = 0;
 
     void RemoveAll() override;
 };
@@ -111,7 +115,9 @@ public:
     void RemoveAllListener(FrameEventType eventType);
     void RemoveAllListener();
 
-    // Calls the registrations of `eventType` in order; one added meanwhile is called too.
+    // Calls the registrations of `eventType` in order; one added meanwhile is called too. A
+    // listener that empties the list ends the dispatch: the list record may already carry
+    // another object's listeners.
     template <class T>
     void TriggerAction(FrameEventType eventType, const T& eventData)
     {
@@ -120,8 +126,10 @@ public:
         if (it == eventInfoDic.end()) return;
         // The list record stays alive even if a listener empties the table meanwhile.
         std::shared_ptr<IFrameEventListenerInfos> holder = it->second;
-        auto& list = Typed<T>(*holder).eventList;
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        auto& infos = Typed<T>(*holder);
+        auto& list = infos.eventList;
+        const std::uint64_t emptied = infos.emptied;
+        for (std::size_t i = 0; infos.emptied == emptied && i < list.size(); ++i) {
             // Copies, so that a listener that removes itself is not destroyed while it runs.
             const Action<T> action = list[i]->action;
             const ArgArray args = list[i]->args;
@@ -170,6 +178,7 @@ private:
 template <class T>
 void FrameEventListenerInfos<T>::RemoveAll()
 {
+    ++emptied;
     for (auto& info : eventList) {
         info->action = {};
         info->args = {};

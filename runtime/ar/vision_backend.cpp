@@ -17,6 +17,9 @@ namespace rt {
 
 namespace {
 
+// cv::RNG's own default seed.
+constexpr std::uint64_t kRansacSeed = 0xffffffffu;
+
 // A reference picture as the matcher sees it: descriptors, and for each the point it stands
 // for on the picture, in metres from the centre: (along the width, towards the top, 0).
 struct VisionImage : ReferenceImageData {
@@ -135,6 +138,9 @@ struct VisionBackend::State {
         if (static_cast<int>(objectPoints.size()) < settings.minInliers) return std::nullopt;
 
         cv::Mat inlierMask;
+        // RANSAC draws from the thread's generator: seeded here, one frame always gives one pose,
+        // whatever ran before it.
+        cv::theRNG().state = kRansacSeed;
         const cv::Mat homography = cv::findHomography(planePoints, framePoints, cv::RANSAC, 3.0, inlierMask);
         if (homography.empty() || cv::countNonZero(inlierMask) < settings.minInliers) return std::nullopt;
         const cv::Matx33d planeToFrame =

@@ -1,10 +1,11 @@
 // Asset bundles: archives of named assets (object templates, audio clips, textures) that are
 // downloaded and stored as one file. A bundle is read from its file into memory once and its
 // assets are decoded from there on demand, so the file may be replaced while the bundle is
-// loaded. Loads complete on the main loop in a later frame (with the web requests), so a task
-// awaits them like any other operation.
+// loaded. An asynchronous load reads, inflates and decodes on the application's background
+// worker and completes on the main loop in the load phase of a later frame, so a task awaits
+// it like any other operation and no frame waits for the archive.
 //
-// Unloading releases the bundle's bytes and its decoded assets; what was already handed out
+// Unloading releases the bundle's bytes (on the worker) and its decoded assets; what was already handed out
 // (a template, a clip, the objects built from them) stays valid with whoever holds it.
 #pragma once
 
@@ -24,7 +25,9 @@
 namespace rt {
 
 class AssetBundle;
-class ZipReader;
+struct BundleArchive;
+struct DecodedAsset;
+struct OpenedBundle;
 
 template <class T>
 constexpr AssetKind AssetKindOf();
@@ -94,14 +97,18 @@ public:
     static std::size_t LoadedCount();
 
 private:
-    AssetBundle(std::string name, std::unique_ptr<ZipReader> archive, BundleManifest manifest);
+    AssetBundle(std::string name, std::shared_ptr<BundleArchive> archive, BundleManifest manifest);
+    static std::shared_ptr<AssetBundle> Adopt(OpenedBundle opened);
     std::shared_ptr<AssetBundleRequest> StartAssetLoad(AssetKind kind, std::string_view assetName);
     std::shared_ptr<void> LoadKind(AssetKind kind, std::string_view assetName);
-    std::shared_ptr<void> Decode(const BundleManifest::Asset& asset);
-    void AttachClips(TemplateNode& node);
+    // The archive to decode the asset from; null when it is decoded already, missing or the
+    // bundle is unloaded (Adopt then says which).
+    std::shared_ptr<BundleArchive> ArchiveToDecode(AssetKind kind, std::string_view assetName) const;
+    // Keeps what was decoded and hands out the asset, or logs why there is none.
+    std::shared_ptr<void> Adopt(AssetKind kind, std::string_view assetName, DecodedAsset decodedAsset);
 
     std::string bundleName;
-    std::unique_ptr<ZipReader> archive;
+    std::shared_ptr<BundleArchive> archive;
     BundleManifest contents;
     std::map<std::pair<AssetKind, std::string>, std::shared_ptr<void>, std::less<>> decoded;
 };

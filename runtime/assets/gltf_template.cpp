@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <cstring>
 #include <map>
@@ -26,7 +27,57 @@ constexpr std::size_t kMaxDepth = 64;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
-// Typed, bounds-checked reading of accessor data.
+// tinygltf turns JSON into its own values recursively, so a file nested thousands of levels deep
+// would run the stack out inside it. The JSON chunk is measured first by an iterative SAX pass.
+class DepthCheck : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Enter()
+    {
+        tooDeep = ++depth > kMaxDepth;
+        return !tooDeep;
+    }
+    bool Leave()
+    {
+        --depth;
+        return true;
+    }
+    std::size_t depth = 0;
+};
+
+// Refuses a binary glTF whose JSON chunk nests deeper than kMaxDepth; anything else malformed is
+// left for tinygltf to refuse with its own reason.
+void CheckJsonDepth(std::span<const std::uint8_t> glb)
+{
+    constexpr std::size_t kChunkStart = 20;  // the 12-byte header, then the chunk's length and type
+    if (glb.size() < kChunkStart || !std::equal(glb.begin() + 16, glb.begin() + 20, "JSON")) return;
+    std::uint32_t length = 0;
+    std::memcpy(&length, glb.data() + 12, 4);  // little-endian, as glTF is written and read here
+    if (length > glb.size() - kChunkStart) return;
+    DepthCheck check;
+    nlohmann::json::sax_parse(glb.begin() + kChunkStart, glb.begin() + kChunkStart + length, &check);
+    if (check.tooDeep) Fail("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
+
+// Typed, bounds-checked reading of accessor data. An accessor's extent is checked against its
+// buffer view and buffer before anything is allocated for it.
 class AccessorReader {
 public:
     explicit AccessorReader(const tinygltf::Model& model) : model(model) {}
@@ -37,10 +88,10 @@ public:
         if (accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || accessor.type != type || accessor.normalized)
             Fail("accessor " + std::to_string(index) + " is not of the float kind expected");
         const std::size_t components = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type)));
-        std::vector<float> values(accessor.count * components);
-        Walk(accessor, components * sizeof(float), [&](const std::uint8_t* element, std::size_t i) {
-            std::memcpy(&values[i * components], element, components * sizeof(float));
-        });
+        const Extent extent = Locate(accessor, components * sizeof(float));
+        std::vector<float> values(extent.count * components);
+        for (std::size_t i = 0; i < extent.count; ++i)
+            std::memcpy(&values[i * components], extent.base + i * extent.stride, components * sizeof(float));
         return values;
     }
 
@@ -55,30 +106,38 @@ public:
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: size = 4; break;
         default: Fail("index accessor " + std::to_string(index) + " has no unsigned integer type");
         }
-        std::vector<std::uint32_t> values(accessor.count);
-        Walk(accessor, size, [&](const std::uint8_t* element, std::size_t i) {
+        const Extent extent = Locate(accessor, size);
+        std::vector<std::uint32_t> values(extent.count);
+        for (std::size_t i = 0; i < extent.count; ++i) {
+            const std::uint8_t* element = extent.base + i * extent.stride;
             std::uint32_t value = 0;
             if (size == 1) value = *element;
             if (size == 2) value = static_cast<std::uint32_t>(element[0] | element[1] << 8);
             if (size == 4) std::memcpy(&value, element, 4);
             if (value >= vertexCount) Fail("index accessor " + std::to_string(index) + " points past the vertices");
             values[i] = value;
-        });
+        }
         return values;
     }
 
-    std::size_t Count(int index) const { return Accessor(index).count; }
-
-    // The largest value of a scalar float accessor (animation sampler input times).
-    float Max(int index) const
+    // Animation key times: finite and ascending, or the template is refused (a sampler relies
+    // on both).
+    std::vector<float> KeyTimes(int index, const std::string& animation) const
     {
-        const auto& accessor = Accessor(index);
-        if (!accessor.maxValues.empty()) return static_cast<float>(accessor.maxValues.front());
-        const auto values = Floats(index, TINYGLTF_TYPE_SCALAR);
-        return values.empty() ? 0.0f : *std::max_element(values.begin(), values.end());
+        auto times = Floats(index, TINYGLTF_TYPE_SCALAR);
+        if (!std::all_of(times.begin(), times.end(), [](float t) { return std::isfinite(t); }))
+            Fail("animation " + animation + ": key times must be finite numbers");
+        if (!std::is_sorted(times.begin(), times.end())) Fail("animation " + animation + ": key times must ascend");
+        return times;
     }
 
 private:
+    struct Extent {
+        const std::uint8_t* base = nullptr;
+        std::size_t stride = 0;
+        std::size_t count = 0;
+    };
+
     const tinygltf::Accessor& Accessor(int index) const
     {
         if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) Fail("no accessor " + std::to_string(index));
@@ -87,23 +146,24 @@ private:
         return accessor;
     }
 
-    template <class Visit>
-    void Walk(const tinygltf::Accessor& accessor, std::size_t elementSize, Visit visit) const
+    // Where the accessor's elements lie in its buffer; every sum and product is checked
+    // before it is formed, so no count can wrap round into a small size.
+    Extent Locate(const tinygltf::Accessor& accessor, std::size_t elementSize) const
     {
-        if (accessor.count == 0) return;
+        if (accessor.count == 0) return {};
         if (accessor.bufferView < 0 || static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
             Fail("an accessor has no buffer view");
         const auto& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
         if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) Fail("a buffer view has no buffer");
         const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
         const std::size_t stride = view.byteStride ? view.byteStride : elementSize;
-        const std::size_t last = accessor.byteOffset + stride * (accessor.count - 1) + elementSize;
         if (stride < elementSize || view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset ||
-            accessor.byteOffset > view.byteLength || accessor.count > std::numeric_limits<std::size_t>::max() / stride ||
-            last > view.byteLength)
+            accessor.byteOffset > view.byteLength)
             Fail("an accessor reaches past its buffer");
-        const std::uint8_t* base = buffer.data() + view.byteOffset + accessor.byteOffset;
-        for (std::size_t i = 0; i < accessor.count; ++i) visit(base + i * stride, i);
+        const std::size_t room = view.byteLength - accessor.byteOffset;
+        if (room < elementSize || (accessor.count - 1) > (room - elementSize) / stride)
+            Fail("an accessor reaches past its buffer");
+        return {buffer.data() + view.byteOffset + accessor.byteOffset, stride, accessor.count};
     }
 
     const tinygltf::Model& model;
@@ -161,7 +221,10 @@ public:
             const auto& animation = model.animations[i];
             AnimationClip clip;
             clip.name = animation.name.empty() ? "clip" + std::to_string(i) : animation.name;
-            for (const auto& sampler : animation.samplers) clip.length = std::max(clip.length, reader.Max(sampler.input));
+            for (const auto& sampler : animation.samplers) {
+                const auto times = reader.KeyTimes(sampler.input, clip.name);
+                if (!times.empty()) clip.length = std::max(clip.length, times.back());
+            }
             for (auto& event : ClipEventsFromJson(ValueToJson(animation.extras))) clip.AddEvent(std::move(event));
             clips.push_back(std::move(clip));
         }
@@ -220,7 +283,7 @@ private:
         curve.property = property->second;
         for (auto it = names.rbegin(); it != names.rend(); ++it) curve.path += (curve.path.empty() ? "" : "/") + *it;
         curve.step = sampler.interpolation == "STEP";
-        curve.times = reader.Floats(sampler.input, TINYGLTF_TYPE_SCALAR);
+        curve.times = reader.KeyTimes(sampler.input, animation.name);
         const bool rotation = curve.property == TransformCurve::Property::Rotation;
         const std::size_t width = rotation ? 4 : 3;
         const auto output = reader.Floats(sampler.output, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3);
@@ -236,8 +299,6 @@ private:
             if (curve.property == TransformCurve::Property::Scale) curve.values.push_back({v[0], v[1], v[2], 0.0f});
             if (rotation) curve.values.push_back({-v[0], -v[1], v[2], v[3]});
         }
-        if (!std::is_sorted(curve.times.begin(), curve.times.end()))
-            Fail("animation " + animation.name + ": key times must ascend");
         return curve;
     }
 
@@ -385,6 +446,11 @@ std::shared_ptr<Template> ReadGltfTemplate(std::span<const std::uint8_t> glb, co
 {
     const std::string where = "template " + name + ": ";
     if (glb.size() > std::numeric_limits<unsigned int>::max()) Fail(where + "too large");
+    try {
+        CheckJsonDepth(glb);
+    } catch (const std::runtime_error& e) {
+        Fail(where + e.what());
+    }
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({NoFileExists, KeepPath, NoRead, NoWrite, nullptr});
     loader.SetImageLoader(SkipImage, nullptr);

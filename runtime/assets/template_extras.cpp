@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "runtime/core/json_values.h"
+
 namespace rt {
 namespace {
 
@@ -19,8 +21,7 @@ public:
     {
         const json* value = Find(key);
         if (!value) return fallback;
-        if (!value->is_number()) Fail(key, "a number");
-        return value->get<float>();
+        return ReadFloat(*value, where + "." + key);
     }
     int Integer(const char* key, int fallback) const
     {
@@ -52,7 +53,7 @@ public:
         glm::vec<N, float> result;
         for (int i = 0; i < N; ++i) {
             if (!(*value)[i].is_number()) Fail(key, N == 3 ? "three numbers" : "four numbers");
-            result[i] = (*value)[i].get<float>();
+            result[i] = ReadFloat((*value)[i], where + "." + key);
         }
         return result;
     }

@@ -1,5 +1,6 @@
 // A decoded sound: interleaved float samples with their channel count and rate. Decoded from
-// WAV or Ogg Vorbis bytes by libsndfile.
+// WAV bytes (PCM or float samples) by libsndfile; clips come from servers, so no other format
+// reaches its decoders (docs/bundle-format.md).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ public:
     // Seconds.
     float length() const { return frequency > 0 ? static_cast<float>(frameCount()) / static_cast<float>(frequency) : 0.0f; }
 
-    // Throws std::runtime_error with libsndfile's reason when the bytes are not a sound it reads.
+    // Throws std::runtime_error with the reason when the bytes are not a WAV file of PCM or float
+    // samples that libsndfile reads.
     static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string name);
 };
 

@@ -77,6 +77,7 @@ void Application::Tick(float dt)
     RunStarts();
     RunHook(updateList, &Component::Update, "Update");
     resourceStore.CompletePending();
+    backgroundWorker.HandOver();
     scheduler.ResumeFrameTasks();
     RunSystems(FramePhase::Web);
     RunHook(lateUpdateList, &Component::LateUpdate, "LateUpdate");

@@ -8,8 +8,8 @@
 //      FramePhase::FixedStep systems (trigger and collision notifications);
 //   3. Start of components that have not started;
 //   4. Update;
-//   5. tasks resume (asynchronous loads complete first), then those waiting a frame, a time or
-//      a condition;
+//   5. tasks resume (asynchronous loads complete first: the built-in resources, then the work
+//      the background worker has finished), then those waiting a frame, a time or a condition;
 //   6. web requests are pumped and completed (FramePhase::Web);
 //   7. LateUpdate;
 //   8. tweens (FramePhase::Tweens);
@@ -27,6 +27,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "runtime/core/background_worker.h"
 #include "runtime/core/resources.h"
 #include "runtime/core/scene.h"
 #include "runtime/core/screen.h"
@@ -101,6 +102,7 @@ public:
     ScreenState& screen() { return screenState; }
     Resources& resources() { return resourceStore; }
     TaskScheduler& tasks() { return scheduler; }
+    BackgroundWorker& worker() { return backgroundWorker; }
 
 private:
     friend class SceneObject;
@@ -133,6 +135,8 @@ private:
 
     // Declared first so that it outlives every component whose tasks it steps.
     TaskScheduler scheduler;
+    // Stops after the scenes and services are gone: their releases may still be queued.
+    BackgroundWorker backgroundWorker;
     Resources resourceStore;
     Clock timeState;
     ScreenState screenState;

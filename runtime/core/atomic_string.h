@@ -1,11 +1,16 @@
 // A string that one thread writes and others read whole: a reader on another thread sees the
 // old text or the new one, never a torn mix. A short lock guards it (libstdc++'s
 // atomic<shared_ptr> is not understood by ThreadSanitizer, and a lock costs nothing at the
-// rates a session identity changes). A Reader taken with Share() may outlive the string.
+// rates a session identity changes). A Reader taken with Share() may outlive the string, and
+// can wait for the next change.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 namespace rt {
@@ -13,7 +18,9 @@ namespace rt {
 class AtomicString {
     struct Cell {
         mutable std::mutex lock;
+        mutable std::condition_variable_any changed;
         std::string value;
+        std::uint64_t changes = 0;
     };
 
 public:
@@ -24,6 +31,14 @@ public:
         {
             std::lock_guard guard(cell->lock);
             return cell->value;
+        }
+        // Returns when the text is set again, when `stop` is requested, or after `timeout`.
+        template <class Rep, class Period>
+        void WaitForChange(std::stop_token stop, std::chrono::duration<Rep, Period> timeout) const
+        {
+            std::unique_lock guard(cell->lock);
+            const std::uint64_t seen = cell->changes;
+            cell->changed.wait_for(guard, stop, timeout, [&] { return cell->changes != seen; });
         }
 
     private:
@@ -39,8 +54,12 @@ public:
 
     AtomicString& operator=(std::string text)
     {
-        std::lock_guard guard(cell->lock);
-        cell->value.swap(text);
+        {
+            std::lock_guard guard(cell->lock);
+            cell->value.swap(text);
+            ++cell->changes;
+        }
+        cell->changed.notify_all();
         return *this;
     }
     std::string Load() const

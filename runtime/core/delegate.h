@@ -1,7 +1,8 @@
 // Multicast delegates: the one type for every callback list. A listener made from an owner and
 // a member function compares equal to another made from the same pair, so it can be removed by
 // building it again; removal takes the most recent equal one. Invoking calls the listeners as
-// they were when the call began.
+// they were when the call began. A listener whose owner is a scene object or component is
+// skipped once that owner is destroyed, even if it never removed itself.
 #pragma once
 
 #include <array>
@@ -13,6 +14,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "runtime/core/ref.h"
 
 namespace rt {
 
@@ -60,7 +63,7 @@ public:
     Listener() = default;
     template <class Owner, class Base>
     Listener(Owner* owner, void (Base::*method)(Args...))
-        : key(ListenerKey::ForMember(owner, method)), call([owner, method](Args... args) { (owner->*method)(args...); })
+        : key(ListenerKey::ForMember(owner, method)), call(MemberCall(owner, method))
     {
     }
     Listener(void (*function)(Args...)) : key(ListenerKey::ForFunction(function)), call(function) {}
@@ -77,6 +80,19 @@ public:
     friend bool operator==(const Listener& a, const Listener& b) { return a.key == b.key; }
 
 private:
+    template <class Owner, class Method>
+    static std::function<void(Args...)> MemberCall(Owner* owner, Method method)
+    {
+        if constexpr (std::is_base_of_v<Object, Owner>) {
+            // The owner's lifetime token outlives it: a call after its destruction does nothing.
+            return [owner, method, life = owner ? owner->LifetimeToken() : nullptr](Args... args) {
+                if (life && life->alive) (owner->*method)(args...);
+            };
+        } else {
+            return [owner, method](Args... args) { (owner->*method)(args...); };
+        }
+    }
+
     ListenerKey key;
     std::function<void(Args...)> call;
 };

@@ -40,7 +40,7 @@ void LogException(std::string_view where, std::exception_ptr error)
     std::string line(where);
     line += " failed: ";
     line += DescribeException(error);
-    PlatformLog::Write(line);
+    PlatformLog::Write(LogType::Exception, line);
 }
 
 }  // namespace rt

@@ -1,23 +1,35 @@
 #include "runtime/core/json_values.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 namespace rt {
+
+float ReadFloat(const nlohmann::json& value, const std::string& what)
+{
+    if (!value.is_number()) throw std::runtime_error(what + " must be a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max())
+        throw std::runtime_error(what + " is out of range");
+    return static_cast<float>(number);
+}
+
 namespace {
 
 template <int N>
 glm::vec<N, float> ReadVector(const nlohmann::json& value, const std::string& what)
 {
-    if (value.is_number()) return glm::vec<N, float>(value.get<float>());
+    if (value.is_number()) return glm::vec<N, float>(ReadFloat(value, what));
     if (!value.is_array() || value.size() != N)
         throw std::runtime_error(what + " must be a number or an array of " + std::to_string(N) + " numbers");
     glm::vec<N, float> result;
     for (int i = 0; i < N; ++i) {
         const auto& item = value[static_cast<std::size_t>(i)];
         if (!item.is_number()) throw std::runtime_error(what + " must hold numbers only");
-        result[i] = item.get<float>();
+        result[i] = ReadFloat(item, what);
     }
     return result;
 }

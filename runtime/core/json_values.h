@@ -9,6 +9,9 @@
 
 namespace rt {
 
+// A number that a float holds: nan, infinities and magnitudes beyond a float are refused.
+float ReadFloat(const nlohmann::json& value, const std::string& what);
+
 glm::vec2 ReadVec2(const nlohmann::json& value, const std::string& what);
 glm::vec3 ReadVec3(const nlohmann::json& value, const std::string& what);
 

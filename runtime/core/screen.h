@@ -1,6 +1,8 @@
 // The screen of the current application: size in pixels, orientation, auto-rotation flags and
-// the sleep time-out.
+// the sleep time-out, and the safe area.
 #pragma once
+
+#include <glm/glm.hpp>
 
 namespace rt {
 
@@ -19,6 +21,9 @@ struct ScreenState {
     bool autorotateToLandscapeLeft = true;
     bool autorotateToLandscapeRight = true;
     int sleepTimeout = kSleepSystemSetting;
+    // The part of the screen clear of notches and rounded corners, in pixels from the bottom
+    // left; empty (zero size) means the whole screen.
+    glm::ivec4 safeArea{0};
 };
 
 class Screen {
@@ -26,6 +31,12 @@ public:
     static ScreenState& state();
     static int width() { return state().width; }
     static int height() { return state().height; }
+    // x, y, width, height of the safe area; the whole screen unless the host set one.
+    static glm::ivec4 safeArea()
+    {
+        const auto& s = state();
+        return s.safeArea.z > 0 && s.safeArea.w > 0 ? s.safeArea : glm::ivec4(0, 0, s.width, s.height);
+    }
 };
 
 }  // namespace rt

@@ -5,13 +5,33 @@
 #include "runtime/core/json_values.h"
 
 namespace rt {
+namespace {
 
-TemplateNode TemplateNode::FromJson(const nlohmann::json& data)
+// Far deeper than any scene or model needs, shallow enough that reading never nears the
+// stack's end.
+constexpr std::size_t kMaxNodeDepth = 64;
+
+const nlohmann::json& NodeList(const nlohmann::json& data, const char* key)
+{
+    static const nlohmann::json empty = nlohmann::json::array();
+    auto it = data.find(key);
+    if (it == data.end()) return empty;
+    if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" must be a list");
+    return *it;
+}
+
+TemplateNode ReadNode(const nlohmann::json& data, std::size_t depth)
 {
     if (!data.is_object()) throw std::runtime_error("a node must be a JSON object");
     TemplateNode node;
-    node.name = data.value("name", std::string("Object"));
+    auto name = data.find("name");
+    if (name == data.end()) node.name = "Object";
+    else if (name->is_string()) node.name = name->get<std::string>();
+    else throw std::runtime_error("a node's \"name\" must be a string");
     const std::string where = "node '" + node.name + "': ";
+    if (depth > kMaxNodeDepth)
+        throw std::runtime_error(where + "nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+    const nlohmann::json* children = nullptr;
     try {
         node.active = data.value("active", true);
         if (data.contains("position")) node.position = ReadVec3(data["position"], "position");
@@ -22,7 +42,7 @@ TemplateNode TemplateNode::FromJson(const nlohmann::json& data)
                             glm::angleAxis(euler.z, glm::vec3(0, 0, 1));
         }
         if (data.contains("scale")) node.scale = ReadVec3(data["scale"], "scale");
-        for (const auto& entry : data.value("components", nlohmann::json::array())) {
+        for (const auto& entry : NodeList(data, "components")) {
             if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
                 throw std::runtime_error("a component entry needs a \"type\" string");
             ComponentSpec spec;
@@ -31,22 +51,29 @@ TemplateNode TemplateNode::FromJson(const nlohmann::json& data)
             spec.properties.erase("type");
             node.components.push_back(std::move(spec));
         }
+        children = &NodeList(data, "children");
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(where + e.what());
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(where + e.what());
     }
-    for (const auto& child : data.value("children", nlohmann::json::array())) node.children.push_back(FromJson(child));
+    for (const auto& child : *children) node.children.push_back(ReadNode(child, depth + 1));
     return node;
 }
+
+}  // namespace
+
+TemplateNode TemplateNode::FromJson(const nlohmann::json& data) { return ReadNode(data, 0); }
 
 SceneData SceneData::FromJson(const nlohmann::json& data)
 {
     if (!data.is_object()) throw std::runtime_error("a scene must be a JSON object");
     SceneData scene;
-    scene.name = data.value("name", std::string("Scene"));
-    for (const auto& object : data.value("objects", nlohmann::json::array()))
-        scene.objects.push_back(TemplateNode::FromJson(object));
+    auto name = data.find("name");
+    if (name == data.end()) scene.name = "Scene";
+    else if (name->is_string()) scene.name = name->get<std::string>();
+    else throw std::runtime_error("a scene's \"name\" must be a string");
+    for (const auto& object : NodeList(data, "objects")) scene.objects.push_back(TemplateNode::FromJson(object));
     return scene;
 }
 

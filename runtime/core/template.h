@@ -29,7 +29,8 @@ struct TemplateNode {
     std::vector<ComponentSpec> components;
     std::vector<TemplateNode> children;
 
-    // Throws std::runtime_error naming the offending node on malformed data.
+    // Throws std::runtime_error naming the offending node on malformed data or on nodes nested
+    // deeper than 64 levels.
     static TemplateNode FromJson(const nlohmann::json& data);
 };
 

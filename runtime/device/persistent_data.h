@@ -9,7 +9,8 @@ namespace rt {
 class PersistentData {
 public:
     static const std::filesystem::path& Folder();
-    // Also makes the preferences store read its file from the new folder.
+    // A relative folder is made absolute against the current working folder. Also makes the
+    // preferences store read its file from the new folder.
     static void SetFolder(std::filesystem::path folder);
 };
 

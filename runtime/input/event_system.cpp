@@ -85,6 +85,14 @@ void EventSystem::Process(const std::vector<PointerAction>& actions)
     }
 }
 
+bool EventSystem::IsPointerOverUI(int pointerId) const
+{
+    const auto found = pointers.find(pointerId);
+    if (found == pointers.end()) return false;
+    const RaycastResult& hit = found->second.data.pointerCurrentRaycast;
+    return hit.isUI && hit.object;
+}
+
 void EventSystem::UpdateHover(Pointer& pointer, const Ref<SceneObject>& now)
 {
     if (pointer.hovered == now) return;

@@ -34,6 +34,9 @@ public:
 
     // What the pointer would hit at a screen point now.
     RaycastResult Raycast(glm::vec2 screenPoint) const;
+    // Whether pointer `pointerId` (0: the mouse or the first touch) was over a UI element at its
+    // last report.
+    bool IsPointerOverUI(int pointerId = 0) const;
 
     void Process(const std::vector<PointerAction>& actions);
 

@@ -7,7 +7,7 @@ namespace rt {
 glm::vec4 TransformCurve::Sample(float time) const
 {
     if (times.empty() || values.size() != times.size()) return glm::vec4(0.0f);
-    if (time <= times.front()) return values.front();
+    if (!(time > times.front())) return values.front();  // also a nan time
     if (time >= times.back()) return values.back();
     const auto next = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
     const std::size_t prev = next - 1;

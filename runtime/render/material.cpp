@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/json_values.h"
+
 namespace rt {
 
 float Material::GetFloat(std::string_view property) const
@@ -22,21 +24,30 @@ glm::vec4 Material::GetColor(std::string_view property) const
 Material Material::FromJson(const nlohmann::json& data)
 {
     if (!data.is_object()) throw std::runtime_error("a material must be an object");
+    static const nlohmann::json none = nlohmann::json::object();
+    const auto member = [&](const char* key) -> const nlohmann::json& {
+        auto it = data.find(key);
+        return it == data.end() ? none : *it;
+    };
     Material material;
-    material.shader = data.value("shader", std::string());
-    const nlohmann::json floatsJson = data.value("floats", nlohmann::json::object());
-    const nlohmann::json colorsJson = data.value("colors", nlohmann::json::object());
+    if (auto shader = data.find("shader"); shader != data.end()) {
+        if (!shader->is_string()) throw std::runtime_error("material shader must be a string");
+        material.shader = shader->get<std::string>();
+    }
+    const nlohmann::json& floatsJson = member("floats");
+    const nlohmann::json& colorsJson = member("colors");
     if (!floatsJson.is_object() || !colorsJson.is_object())
         throw std::runtime_error("material floats and colors must be objects");
     for (const auto& [name, value] : floatsJson.items()) {
-        if (!value.is_number()) throw std::runtime_error("material float " + name + " must be a number");
-        material.floats[name] = value.get<float>();
+        material.floats[name] = ReadFloat(value, "material float " + name);
     }
     for (const auto& [name, value] : colorsJson.items()) {
         if (!value.is_array() || value.size() != 4 ||
             !std::all_of(value.begin(), value.end(), [](const auto& c) { return c.is_number(); }))
             throw std::runtime_error("material colour " + name + " must be four numbers");
-        material.colors[name] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()};
+        const std::string what = "material colour " + name;
+        material.colors[name] = {ReadFloat(value[0], what), ReadFloat(value[1], what), ReadFloat(value[2], what),
+                                 ReadFloat(value[3], what)};
     }
     return material;
 }

@@ -5,12 +5,18 @@
 #pragma once
 
 #include "runtime/core/component.h"
+#include "runtime/core/ref.h"
 
 namespace rt {
+
+class Camera;
 
 class Canvas : public Behaviour {
 public:
     int sortingOrder = 0;
+    // The camera of a canvas placed in the world (a text over the AR view); none for a canvas
+    // drawn over the screen.
+    Ref<Camera> worldCamera;
 
     void LoadProperties(const nlohmann::json& properties) override;
 };

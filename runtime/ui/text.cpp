@@ -19,14 +19,14 @@ constexpr std::array<std::string_view, 9> kAnchorNames{
     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight",
 };
 
-TextAnchor ReadAnchor(const std::string& name)
+}  // namespace
+
+TextAnchor ReadTextAnchor(const std::string& name)
 {
     for (std::size_t i = 0; i < kAnchorNames.size(); ++i)
         if (kAnchorNames[i] == name) return static_cast<TextAnchor>(i);
     throw std::runtime_error("unknown text alignment " + name);
 }
-
-}  // namespace
 
 std::vector<TextRun> Text::Runs() const
 {
@@ -39,7 +39,7 @@ void Text::LoadProperties(const nlohmann::json& properties)
     Graphic::LoadProperties(properties);
     text = properties.value("text", text);
     fontSize = properties.value("fontSize", fontSize);
-    if (auto it = properties.find("alignment"); it != properties.end()) alignment = ReadAnchor(it->get<std::string>());
+    if (auto it = properties.find("alignment"); it != properties.end()) alignment = ReadTextAnchor(it->get<std::string>());
     richText = properties.value("richText", richText);
 }
 

@@ -17,6 +17,9 @@ enum class TextAnchor {
     LowerLeft, LowerCenter, LowerRight,
 };
 
+// The anchor of a name such as "MiddleCenter"; throws std::runtime_error for another name.
+TextAnchor ReadTextAnchor(const std::string& name);
+
 class Text : public Graphic {
 public:
     std::string text;

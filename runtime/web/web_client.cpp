@@ -17,8 +17,8 @@ struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
-// Why curl would refuse `url` before sending it; empty when it is a well-formed http, https
-// or file URL.
+}  // namespace
+
 std::string UrlProblem(const std::string& url)
 {
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
@@ -33,8 +33,6 @@ std::string UrlProblem(const std::string& url)
     if (name != "http" && name != "https" && name != "file") return "unsupported URL scheme " + name;
     return {};
 }
-
-}  // namespace
 
 WebClient::WebClient(Application& application)
     : app(application), previous(current), connections(std::make_unique<WebConnections>())
@@ -62,6 +60,11 @@ void WebClient::SetExtraCaFile(std::string path)
     extraCaFile = std::move(path);
 }
 
+void WebClient::SetMaxBodyBytes(std::size_t bytes)
+{
+    maxBody = bytes;
+}
+
 void WebClient::SetObserver(Observer newObserver)
 {
     observer = std::move(newObserver);
@@ -77,7 +80,7 @@ bool WebClient::Send(WebRequest& request)
         Refuse(request, problem);
         return false;
     }
-    if (!connections->IsRunning() || !request.Prepare(extraCaFile)) {
+    if (!connections->IsRunning() || !request.Prepare(extraCaFile, maxBody)) {
         Refuse(request, "the request could not be started");
         return false;
     }

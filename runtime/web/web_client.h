@@ -23,6 +23,9 @@ namespace rt {
 class Application;
 class WebConnections;
 
+// Why Send would refuse `url`; empty when it is a well-formed http, https or file URL.
+std::string UrlProblem(const std::string& url);
+
 class WebClient {
 public:
     using Observer = std::function<void(const WebExchange&)>;
@@ -42,6 +45,9 @@ public:
     // Servers are always checked against the system trust store and by host name; a PEM file
     // named here adds certificate authorities for requests sent from now on. Empty: none.
     void SetExtraCaFile(std::string path);
+    // The most body bytes a request sent from now on keeps; a longer reply ends as a
+    // DataProcessingError with its status and headers. 0 (the default): no limit.
+    void SetMaxBodyBytes(std::size_t bytes);
     // Told of every request sent and completed (an empty observer removes it).
     void SetObserver(Observer observer);
 
@@ -85,6 +91,7 @@ private:
     WebClient* previous = nullptr;
     std::unique_ptr<WebConnections> connections;
     std::string extraCaFile;
+    std::size_t maxBody = 0;
     Observer observer;
     std::vector<WebRequest*> active;
     // Refused requests in the order refused; Pump completes those numbered below the count it

@@ -1,5 +1,6 @@
 #include "runtime/web/web_request.h"
 
+#include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/web/web_client.h"
 #include "runtime/web/web_transfer.h"
@@ -43,6 +44,13 @@ std::string HeaderLine(const WebHeader& header)
     return header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
 }
 
+// Giving back the pages of a large body takes milliseconds; the worker does it.
+void ReleaseOffMainLoop(std::string& bytes)
+{
+    if (bytes.size() < WebRequest::kLargeBody) return;
+    if (Application* app = Application::TryCurrent()) app->worker().Release(std::move(bytes));
+}
+
 }  // namespace
 
 std::string_view MethodName(WebMethod method)
@@ -67,6 +75,7 @@ WebRequest::WebRequest(WebMethod method, std::string url) : methodValue(method),
 WebRequest::~WebRequest()
 {
     if (client) client->Release(*this);
+    ReleaseOffMainLoop(body);
 }
 
 bool WebRequest::SetRequestHeader(std::string name, std::string value)
@@ -120,9 +129,10 @@ std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view n
     return found->value;
 }
 
-bool WebRequest::Prepare(const std::string& extraCaFile)
+bool WebRequest::Prepare(const std::string& extraCaFile, std::size_t maxBody)
 {
     transfer = std::make_shared<WebTransfer>();
+    transfer->maxBody = maxBody;
     CURL* easy = transfer->easy;
     if (!easy) return false;
 
@@ -187,7 +197,8 @@ void WebRequest::Collect(std::string_view abortReason)
 
     if (transfer->storeFailed) {
         resultValue = WebResult::DataProcessingError;
-        errorText = "the response body did not fit in memory";
+        errorText = transfer->overLimit ? "the response body passed the limit of " + std::to_string(transfer->maxBody) + " bytes"
+                                        : "the response body did not fit in memory";
     } else if (curlCode != CURLE_OK) {
         resultValue = WebResult::ConnectionError;
         errorText = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(curlCode);
@@ -204,6 +215,7 @@ void WebRequest::Collect(std::string_view abortReason)
     if (resultValue != WebResult::ConnectionError && resultValue != WebResult::DataProcessingError) {
         body = std::move(transfer->body);
     }
+    ReleaseOffMainLoop(transfer->body);
     transfer.reset();
 }
 

@@ -27,7 +27,8 @@ enum class WebResult {
     ConnectionError,
     // The server answered with a status of 400 or more; the body is kept.
     ProtocolError,
-    // The answer arrived but could not be kept (the body did not fit in memory).
+    // The answer arrived but its body could not be kept (it did not fit in memory, or it passed
+    // the client's limit); the status and headers are kept.
     DataProcessingError,
 };
 
@@ -42,8 +43,10 @@ struct WebHeader {
 class WebRequest : public AsyncOperation {
 public:
     WebRequest(WebMethod method, std::string url);
-    // A request still in flight is dropped without calling its listeners.
+    // A request still in flight is dropped without calling its listeners. A body of
+    // kLargeBody bytes or more is released by the application's background worker.
     ~WebRequest() override;
+    static constexpr std::size_t kLargeBody = 64 * 1024;
 
     // Set-up, before Send. A header set again under the same name (in any letter case)
     // replaces the earlier value in its place. A name or value that would break the header
@@ -81,7 +84,7 @@ private:
     friend class WebClient;
 
     // Makes the transfer ready to hand to the client's connections; false if it cannot be made.
-    bool Prepare(const std::string& extraCaFile);
+    bool Prepare(const std::string& extraCaFile, std::size_t maxBody);
     // Reads the outcome from the finished transfer, or takes a non-empty `abortReason` as a
     // connection error, and lets the transfer go.
     void Collect(std::string_view abortReason);

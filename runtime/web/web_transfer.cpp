@@ -38,6 +38,10 @@ size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self)
 {
     auto& transfer = *static_cast<WebTransfer*>(self);
     const size_t length = size * count;
+    if (transfer.maxBody && transfer.body.size() + length > transfer.maxBody) {
+        transfer.storeFailed = transfer.overLimit = true;
+        return 0;  // makes curl end the transfer with a write error
+    }
     try {
         if (transfer.body.empty()) {
             curl_off_t announced = -1;

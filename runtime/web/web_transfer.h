@@ -36,7 +36,10 @@ struct WebTransfer {
     std::string body;
     // The last status line seen ("HTTP/1.1 404 Not Found"), for the error text.
     std::string statusLine;
+    // The most body bytes kept (0: no limit); a longer body ends the transfer.
+    std::size_t maxBody = 0;
     bool storeFailed = false;
+    bool overLimit = false;
     CURLcode curlCode = CURLE_OK;
     std::atomic<float> progress = 0.0f;
 

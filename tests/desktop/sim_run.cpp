@@ -1,7 +1,5 @@
 #include "sim_run.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -10,28 +8,11 @@
 #include "support/child_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
-#include "support/test_pictures.h"
 
 namespace desktop_tests {
 namespace {
 
 using nlohmann::json;
-
-std::string Png(const rt::Texture& picture)
-{
-    std::string png;
-    const auto sink = [](void* out, void* bytes, int size) {
-        static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
-    };
-    stbi_write_png_to_func(sink, &png, picture.width, picture.height, 4, picture.pixels.data(), picture.width * 4);
-    return png;
-}
-
-const std::string& PosterPng()
-{
-    static const std::string png = Png(testing_support::FeatureRichPicture(7));
-    return png;
-}
 
 void Substitute(json& value, const std::string& poster)
 {
@@ -62,53 +43,6 @@ std::vector<json> JsonLines(const std::string& text)
 }
 
 }  // namespace
-
-void WriteCompleteEvent(testing_support::EventDirBuilder& events)
-{
-    const std::string files = "{{server}}/files/";
-    events.PlayLog("7", 0, 3, 30)
-        .Configuration("7", {{"id", 7},
-                             {"redpackEventId", 7},
-                             {"countTreasure", 3},
-                             {"leftButtonUrl", "https://guide.test/g?a=1&b=2"},
-                             {"rightButtonUrl", "https://charts.test/c"},
-                             {"arViewWindow",
-                              {{"tag", "first"},
-                               {"firstTipImageUrl", files + "panels/first.png"},
-                               {"topTitle", "尋寶活動"},
-                               {"tipDescription", "剩餘{}秒"},
-                               {"tipDescriptionLast", "最後{}秒"},
-                               {"leftButtonText", "攻略"},
-                               {"rightButtonText", "排行"},
-                               {"timeUpText", "時間到"}}},
-                             {"scanTip", {{"tag", "scan"}, {"content", "請掃描海報"}, {"color", "255,255,255,255"}}},
-                             {"leaveTimesTip", {{"tag", "times"}, {"content", "今日剩餘{}次"}}},
-                             {"leaveTreasureTip", {{"tag", "left"}, {"content", "還有{}個"}}},
-                             {"guideTip", json::array({{{"tag", "g"}, {"content", "轉一轉"}, {"color", "255,255,255,255"}}})},
-                             {"advertList", json::array({{{"tag", "adv1"},
-                                                          {"imageUrl", files + "panels/adv.png"},
-                                                          {"advUrl", "https://ad.test/?q=1&r=2"},
-                                                          {"content", "廣告"}}})},
-                             {"timeOverTip", json::array({{{"tag", "over"}, {"imageUrl", files + "panels/over.png"}}})},
-                             {"noChanceTip",
-                              {{"tag", "nochance"},
-                               {"imageUrl", files + "panels/nochance.png"},
-                               {"titleText", "沒有機會了"},
-                               {"content", "明天再來"},
-                               {"confirmText", "知道了"}}},
-                             {"exitTip",
-                              {{"tag", "exit"},
-                               {"imageUrl", files + "panels/exit.png"},
-                               {"titleText", "確定離開？"},
-                               {"content", "遊戲還沒結束"},
-                               {"confirmText", "unused"},
-                               {"cancelText", "unused"}}}})
-        .TriggerImages("7", json::array({{{"arEventId", 7}, {"imageName", "poster"}, {"triggerUrl", files + "poster.png"}}}))
-        .Arrangement("7", json::array())
-        .File("poster.png", PosterPng());
-    for (const char* name : {"first", "adv", "over", "nochance", "exit"})
-        events.File(std::string("panels/") + name + ".png", Png(testing_support::FeatureRichPicture(1, 64, 48)));
-}
 
 std::vector<json> SimRun::Lines(const json& pattern) const
 {
@@ -148,15 +82,19 @@ SimRun RunSim(const SimSetup& setup)
 {
     testing_support::TempDir dir;
     testing_support::EventDirBuilder events;
-    WriteCompleteEvent(events);
+    events.CompleteEvent();
     if (setup.event) setup.event(events);
     testing_support::ServerSettings settings{events.Root()};
     if (!setup.faults.is_null()) settings.faults = setup.faults;
     testing_support::ServerProcess server(settings);
 
     const auto poster = dir.path() / "poster.png";
-    std::ofstream(poster, std::ios::binary) << PosterPng();
-    json steps = setup.steps;
+    std::ofstream(poster, std::ios::binary) << testing_support::CompleteEventPoster();
+    json steps = json::array();
+    for (const json& step : setup.steps) {
+        if (step.is_array()) steps.insert(steps.end(), step.begin(), step.end());
+        else steps.push_back(step);
+    }
     Substitute(steps, poster.string());
     std::ofstream(dir.path() / "scenario.json") << json{{"steps", steps}}.dump();
 

@@ -20,18 +20,15 @@ inline constexpr const char* kConfigurationPath = "/ar/config/zxr/EventConfig_7.
 inline constexpr const char* kTriggerImagesPath = "/api/shop/user/event/arConfig";
 inline constexpr const char* kArrangementPath = "/api/shop/user/event/v3/queryEventArrangeInfo";
 
-// The event "7": 0 of 3 plays made, a configuration with every picture, one trigger image
-// ("{{files}}/poster.png" is also the picture a scenario shows the camera), no models.
-void WriteCompleteEvent(testing_support::EventDirBuilder& events);
-
 struct SimSetup {
     std::string name;
-    // Changes to the complete event.
+    // Changes to the complete event (EventDirBuilder::CompleteEvent).
     std::function<void(testing_support::EventDirBuilder&)> event = {};
     nlohmann::json faults = nullptr;
     // The session the host sends before the first frame; none: no session.
     std::optional<std::string> session = std::string("u1;d1;") + kToken + ";7";
-    // The scenario's steps; "{{poster}}" in a string stands for the trigger picture's file.
+    // The scenario's steps (an array among them stands for its steps in turn); "{{poster}}" in
+    // a string stands for the trigger picture's file.
     nlohmann::json steps = nlohmann::json::array();
     bool host = true;
 };

@@ -103,8 +103,8 @@ TEST(StartupEndToEnd, EdgeCasesOfTheStartUp)
           .steps = {UntilLog("EventConfig_OK", 12.0)}},
          [](const SimRun& run) {
              EXPECT_TRUE(run.Has(Bus("SetErrorText", {kNetworkError})));
-             // The web client itself sends a request again once when a kept-open connection
-             // turns out closed, so the server may see more requests than the module sent.
+             // The web client itself sends a request again on a fresh connection when one dies
+             // before any answer, so the server may see more requests than the module sent.
              EXPECT_GE(run.Requests(kPlayLogPath).size(), 4u);
              const auto sent = run.SentAt(kPlayLogPath);
              ASSERT_GE(sent.size(), 3u);
@@ -167,9 +167,9 @@ TEST(StartupEndToEnd, EveryFaultOnEveryQueryEndsInARetryAndTheStartUpGoesOn)
     const json network = Bus("SetErrorText", {kNetworkError});
     const json unreadable = Bus("SetErrorText", {kUnreadable});
     const std::vector<FaultCase> faults = {
-        // Two refusals: the web client silently sends once more on a fresh connection when a
-        // kept-open one was closed, which may hide a single one from the module.
-        {"refuse", {{"fault", "refuse"}, {"first", 2}}, network, true},
+        // Six refusals: the web client silently sends again on a fresh connection (up to five
+        // times) when a connection dies before any answer, which may hide a few from the module.
+        {"refuse", {{"fault", "refuse"}, {"first", 6}}, network, true},
         {"stall", {{"fault", "stall"}, {"seconds", 6}}, network, true},
         {"4xx", {{"fault", "status"}, {"status", 404}, {"body", "{\"code\":404}"}}, network, true},
         {"5xx", {{"fault", "status"}, {"status", 503}, {"body", "busy"}}, network, true},

@@ -1,5 +1,9 @@
 #include "support/event_dir_builder.h"
 
+#include <stb_image_write.h>
+
+#include "support/test_pictures.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -97,6 +101,71 @@ void EventDirBuilder::Write(const std::filesystem::path& relative, const std::st
         }
     }
     std::filesystem::rename(partial, file);
+}
+
+EventDirBuilder& EventDirBuilder::CompleteEvent()
+{
+    using nlohmann::json;
+    const std::string files = "{{server}}/files/";
+    PlayLog("7", 0, 3, 30)
+        .Configuration("7", {{"id", 7},
+                             {"redpackEventId", 7},
+                             {"countTreasure", 3},
+                             {"leftButtonUrl", "https://guide.test/g?a=1&b=2"},
+                             {"rightButtonUrl", "https://charts.test/c"},
+                             {"arViewWindow",
+                              {{"tag", "first"},
+                               {"firstTipImageUrl", files + "panels/first.png"},
+                               {"topTitle", "尋寶活動"},
+                               {"tipDescription", "剩餘{}秒"},
+                               {"tipDescriptionLast", "最後{}秒"},
+                               {"leftButtonText", "攻略"},
+                               {"rightButtonText", "排行"},
+                               {"timeUpText", "時間到"}}},
+                             {"scanTip", {{"tag", "scan"}, {"content", "請掃描海報"}, {"color", "255,255,255,255"}}},
+                             {"leaveTimesTip", {{"tag", "times"}, {"content", "今日剩餘{}次"}}},
+                             {"leaveTreasureTip", {{"tag", "left"}, {"content", "還有{}個"}}},
+                             {"guideTip", json::array({{{"tag", "g"}, {"content", "轉一轉"}, {"color", "255,255,255,255"}}})},
+                             {"advertList", json::array({{{"tag", "adv1"},
+                                                          {"imageUrl", files + "panels/adv.png"},
+                                                          {"advUrl", "https://ad.test/?q=1&r=2"},
+                                                          {"content", "廣告"}}})},
+                             {"timeOverTip", json::array({{{"tag", "over"}, {"imageUrl", files + "panels/over.png"}}})},
+                             {"noChanceTip",
+                              {{"tag", "nochance"},
+                               {"imageUrl", files + "panels/nochance.png"},
+                               {"titleText", "沒有機會了"},
+                               {"content", "明天再來"},
+                               {"confirmText", "知道了"}}},
+                             {"exitTip",
+                              {{"tag", "exit"},
+                               {"imageUrl", files + "panels/exit.png"},
+                               {"titleText", "確定離開？"},
+                               {"content", "遊戲還沒結束"},
+                               {"confirmText", "unused"},
+                               {"cancelText", "unused"}}}})
+        .TriggerImages("7", json::array({{{"arEventId", 7}, {"imageName", "poster"}, {"triggerUrl", files + "poster.png"}}}))
+        .Arrangement("7", json::array())
+        .File("poster.png", CompleteEventPoster());
+    for (const char* name : {"first", "adv", "over", "nochance", "exit"})
+        File(std::string("panels/") + name + ".png", PngBytes(FeatureRichPicture(1, 64, 48)));
+    return *this;
+}
+
+std::string PngBytes(const rt::Texture& picture)
+{
+    std::string png;
+    const auto sink = [](void* out, void* bytes, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    };
+    stbi_write_png_to_func(sink, &png, picture.width, picture.height, 4, picture.pixels.data(), picture.width * 4);
+    return png;
+}
+
+const std::string& CompleteEventPoster()
+{
+    static const std::string png = PngBytes(FeatureRichPicture(7));
+    return png;
 }
 
 }  // namespace testing_support

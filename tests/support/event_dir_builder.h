@@ -37,6 +37,10 @@ public:
     EventDirBuilder& PlaysMade(const std::string& eventId, const std::string& userId, int attendedTimes);
 
     EventDirBuilder& Barrage(const nlohmann::json& answer);
+    // The event "7" whole: 0 of 3 plays made, a configuration with every text and picture
+    // (tags "first", "adv1", "over", "nochance", "exit"), one trigger image "poster" at
+    // "{{server}}/files/poster.png" (CompleteEventPoster()), and an arrangement without models.
+    EventDirBuilder& CompleteEvent();
 
     // A file served below "/files/"; `relative` uses "/" between folders.
     EventDirBuilder& File(const std::string& relative, const std::string& bytes);
@@ -47,5 +51,18 @@ private:
 
     TempDir dir;
 };
+
+}  // namespace testing_support
+
+namespace rt {
+class Texture;
+}
+
+namespace testing_support {
+
+// The picture as a PNG file's bytes.
+std::string PngBytes(const rt::Texture& picture);
+// The complete event's trigger picture, rich in features, as PNG.
+const std::string& CompleteEventPoster();
 
 }  // namespace testing_support

@@ -29,10 +29,17 @@ void AddEntry(zip_t* archive, const std::string& name, const std::string& bytes,
         std::free(copy);
         throw PackError("cannot add " + name + " to " + output.string() + ": " + zip_strerror(archive));
     }
-    if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         throw PackError("cannot add " + name + " to " + output.string() + ": " + zip_strerror(archive));
     }
+    // One fixed date for every entry (1 January 2020, 00:00, in the archive's DOS form), so
+    // that the same assets always make the same bytes and a bundle's digest is its version.
+    constexpr zip_uint16_t kTime = 0;
+    constexpr zip_uint16_t kDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
+    if (zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), kTime, kDate, 0) != 0)
+        throw PackError("cannot date " + name + " in " + output.string() + ": " + zip_strerror(archive));
 }
 
 }  // namespace

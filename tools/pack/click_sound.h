@@ -1,5 +1,5 @@
 // A short generated sound for test and demo models: a decaying tone, mono, as a 16-bit WAV
-// or as Ogg Vorbis.
+// or as Ogg Vorbis (which the runtime refuses; its tests show that).
 #pragma once
 
 #include "pack/file_bytes.h"

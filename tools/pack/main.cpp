@@ -4,7 +4,7 @@
 //   arhunt-pack model OUTPUT.glb [--name NAME] [--shape cube|sphere|cylinder|cone] [--size METRES] [--segments N]
 //                    [--shader dissolve|alpha-blend|lit] [--color R,G,B,A] [--collider none|box|sphere]
 //                    [--trigger] [--no-animator] [--event SECONDS:FUNCTION]... [--sound CLIP] [--particles]
-//   arhunt-pack sound OUTPUT.wav|OUTPUT.ogg [--frequency HZ] [--seconds S]
+//   arhunt-pack sound OUTPUT.wav [--frequency HZ] [--seconds S]
 //   arhunt-pack models FOLDER [--glb]
 //
 // Every input of a bundle is decoded the way the runtime will decode it before it is packed.
@@ -143,11 +143,9 @@ void Run(const Arguments& args)
     } else if (args.command == "model") {
         pack::WriteFileBytes(args.output, pack::WriteModel(ModelFromOptions(args)));
     } else if (args.command == "sound") {
-        const auto format = std::filesystem::path(args.output).extension() == ".ogg" ? pack::SoundFormat::Ogg
-                                                                                      : pack::SoundFormat::Wav;
+        if (std::filesystem::path(args.output).extension() != ".wav") throw PackError("clips are WAV files: " + args.output);
         pack::WriteFileBytes(args.output, pack::MakeClickSound(Number(args.Get("--frequency", "880"), "--frequency"),
-                                                               Number(args.Get("--seconds", "0.3"), "--seconds"), 22050,
-                                                               format));
+                                                               Number(args.Get("--seconds", "0.3"), "--seconds")));
     } else if (args.command == "models") {
         for (const auto& spec : pack::ModelSet()) pack::WriteModelBundle(spec, args.output, args.Has("--glb"));
     } else {

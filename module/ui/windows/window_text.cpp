@@ -42,6 +42,7 @@ std::optional<glm::vec4> ParseColor255(std::string_view text)
         float value = 0.0f;
         auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
         if (error != std::errc() || end != part.data() + part.size() || part.empty()) return std::nullopt;
+        if (!(value >= 0.0f && value <= 255.0f)) return std::nullopt;  // also refuses nan
         color[i] = value / 255.0f;
     }
     return color;

@@ -20,7 +20,8 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // values without a placeholder are left out.
 std::string FillPlaceholders(std::string_view text, const std::vector<std::string>& values);
 
-// Four numbers 0 to 255 separated by ","; none when malformed.
+// Four numbers 0 to 255 separated by ","; none when malformed or a number is out of range
+// (negative, over 255, nan, inf).
 std::optional<glm::vec4> ParseColor255(std::string_view text);
 
 // The piece at `index`, or "" when there is none.

@@ -35,6 +35,7 @@ TEST_F(DispatchTest, JobsRunInOrderAndJobsAddedByJobsRunInTheSameDrain)
 TEST_F(DispatchTest, AWaitingThreadLogsAndHandsJobsWhileTheMainLoopDrains)
 {
     constexpr int kJobs = 2000;
+    arhunt::Logger::LogSingle("dispatch test");  // the list is the program's: only this test's lines count
     std::atomic<bool> go{false};
     int done = 0;
     std::thread waiting([&] {

@@ -165,5 +165,66 @@ TEST_F(CacheImagesTest, AStoredImageThatNoLongerDecodesIsRemovedAndFetchedAgain)
     EXPECT_EQ(rt::Files::ReadAllText(CacheRoot() / "images" / "7" / "poster.jpg"), Png(5));
 }
 
+TEST_F(CacheImagesTest, AStoredImageThatCannotBeReadIsRemovedAndFetchedAgain)
+{
+    // A write-only kernel attribute: there, a regular file, and every read of it fails, even
+    // for root.
+    const std::filesystem::path unreadable = "/sys/bus/pci/rescan";
+    if (!std::filesystem::is_regular_file(unreadable) || rt::Files::ReadAllBytes(unreadable))
+        GTEST_SKIP() << "no file here that exists and cannot be read";
+    const auto stored = CacheRoot() / "images" / "7" / "poster.jpg";
+    ASSERT_TRUE(rt::Files::CreateDirectory(stored.parent_path()));
+    std::filesystem::create_symlink(unreadable, stored);
+    cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
+    ASSERT_TRUE(WaitForTextures(1));
+    EXPECT_FALSE(textures[0].success);
+    EXPECT_FALSE(std::filesystem::is_symlink(stored)) << "left to fail on every run";
+    EXPECT_TRUE(server->RequestLog().empty());
+    cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
+    ASSERT_TRUE(WaitForTextures(2));
+    EXPECT_TRUE(textures[1].success);
+    EXPECT_EQ(rt::Files::ReadAllText(stored), Png(5));
+}
+
+// The working folder is changed for the test and set back after it.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
+
+TEST_F(CacheImagesTest, ARelativeDataFolderReadsTheStoredImageBackOnTheNextRun)
+{
+    const WorkingFolder inData(data.path());
+    rt::PersistentData::SetFolder("run");
+    EXPECT_EQ(rt::PersistentData::Folder(), data.path() / "run");
+    StartCache();
+    cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
+    ASSERT_TRUE(WaitForTextures(1));
+    ASSERT_TRUE(textures[0].success);
+    Panel(FileUrl("poster.png"), "advert", 9);
+    ASSERT_TRUE(WaitForPanels(1));
+    ASSERT_TRUE(panels[0]);
+
+    StartCache();
+    ServeImage("poster.png", 9);
+    cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
+    Panel(FileUrl("poster.png"), "advert", 9);
+    ASSERT_TRUE(WaitForTextures(2));
+    ASSERT_TRUE(WaitForPanels(2));
+    ASSERT_TRUE(textures[1].success);
+    EXPECT_EQ(textures[1].texture->width, 5) << "not read from the stored file";
+    ASSERT_TRUE(panels[1]);
+    EXPECT_EQ(panels[1]->width, 5) << "not read from the stored file";
+    EXPECT_EQ(Requests("/files/").size(), 2u);
+    EXPECT_TRUE(rt::Files::Exists(data.path() / "run" / "Cache" / "images" / "7" / "poster.jpg"));
+}
+
 }  // namespace
 }  // namespace arhunt

@@ -49,7 +49,7 @@ TEST_F(HttpClientTest, TheRequestIsAPostOfEmptyFieldsWithTheServiceHeaders)
     HttpClient& client = MakeClient(listener.BaseUrl());
     client.GetBulletMsgListFromMiGu();
     // The listener answers with an empty body, which is no list.
-    EXPECT_TRUE(TickUntil([&] { return !logLines.empty() && logLines.back().starts_with("反序列化数据出错"); }));
+    EXPECT_TRUE(TickUntil([&] { return !logLines.empty() && logLines.back() == "反序列化数据出错"; }));
     const auto received = listener.Requests().at(0);
     EXPECT_TRUE(received.head.starts_with("POST /vrygw/api/dispatch/barrage/aikan/list HTTP/1.1\r\n"));
     EXPECT_EQ(received.body, R"({"thirdVideoId":"","parentThirdVideoId":"","videoMinute":"","videoSecond":""})");
@@ -74,6 +74,28 @@ TEST_F(HttpClientTest, AListIsReadAndAnErrorStatusIsLoggedWithItsCode)
     std::filesystem::remove(events.path() / "barrage.json");
     client.GetBulletMsgListFromMiGu();
     EXPECT_TRUE(Logged("请求异常 code=404"));
+}
+
+TEST_F(HttpClientTest, WithoutAUsableBarrageAddressTheRequestFailsOnALaterFrameAndGoesNowhereElse)
+{
+    testing_support::RawHttpListener eventApi;
+    for (const char* barrageHost : {"", "barrage.example/"}) {
+        SCOPED_TRACE(barrageHost);
+        DeploySettings settings;
+        settings.eventApiProduction = eventApi.BaseUrl() + "/api/shop/";
+        settings.barrageHost = barrageHost;
+        DeploySettings::Set(settings);
+        rt::SceneObject* object = app.CreateObject("Net");
+        object->AddComponent<HttpHelper>();
+        auto* client = object->AddComponent<HttpClient>();
+        logLines.clear();
+        client->GetBulletMsgListFromMiGu();
+        EXPECT_EQ(std::ranges::count(logLines, "请求异常 code=0"), 0) << "never inside the call";
+        EXPECT_TRUE(Logged("请求异常 code=0"));
+        app.DestroyImmediate(object);
+    }
+    for (int i = 0; i < 10; ++i) app.Tick(1.0f / 60);
+    EXPECT_TRUE(eventApi.Requests().empty()) << "the barrage list went to the event API host";
 }
 
 }  // namespace

@@ -194,7 +194,70 @@ TEST_F(HttpHelperTest, ResponsesCarryCodeMessageHeadersAndBodyOrNoneAfterAConnec
     EXPECT_THROW(late.Deserialize<ResponseData>(), std::runtime_error);
 }
 
-TEST_F(HttpHelperTest, ARefusedUrlAndADestroyedHelperNeverCallBack)
+TEST_F(HttpHelperTest, AReplyWhoseBodyCannotBeKeptKeepsItsStatusAndHeaders)
+{
+    std::filesystem::create_directories(events.path() / "files");
+    std::ofstream(events.path() / "files/long.json") << std::string(100, ' ') << "{}";
+    auto& server = StartServer();
+    HttpHelper& helper = MakeHelper(server.BaseUrl());
+    web.SetMaxBodyBytes(10);
+    helper.testGet(server.BaseUrl() + "/files/long.json", "u", Keep());
+    const HttpResponse response = WaitForResponse();
+    EXPECT_EQ(response.code, 200);
+    ASSERT_TRUE(response.message);
+    ASSERT_TRUE(response.headers);
+    EXPECT_EQ(response.headers->at("Content-Length"), "102");
+    EXPECT_EQ(response.text, "");
+    EXPECT_FALSE(response.bytes);
+}
+
+TEST_F(HttpHelperTest, AnAddressThatCannotBeUsedFailsOnALaterFrameAndGoesNowhereElse)
+{
+    RawHttpListener listener;
+    struct Case {
+        const char* what;
+        std::string eventApi;
+        std::function<void(HttpHelper&, HttpHelperPostGetCallback)> send;
+        std::string reason;  // part of the logged reason and of the response's message
+    };
+    const std::vector<Case> cases = {
+        {"Get under an empty base", "", [](HttpHelper& h, auto cb) { h.Get("user/q", "u", cb); }, "is not set"},
+        {"Post under a base without a scheme", "127.0.0.1/api/shop/",
+         [](HttpHelper& h, auto cb) { h.Post("user/p", cb, std::nullopt, {}, 5); }, "is not an http or https address"},
+        {"testGet of a URL without a scheme", listener.BaseUrl() + "/api/shop/",
+         [](HttpHelper& h, auto cb) { h.testGet("no scheme at all", "u", cb); }, "is not an http or https address"},
+        {"testGet of a file URL", listener.BaseUrl() + "/api/shop/",
+         [](HttpHelper& h, auto cb) { h.testGet("file:///etc/hostname", "u", cb); }, "is not an http or https address"},
+        {"PostTo an empty service address", listener.BaseUrl() + "/api/shop/",
+         [](HttpHelper& h, auto cb) { h.PostTo("", "vrygw/list", cb, std::nullopt, {}, 5); }, "is not set"},
+        {"PostTo a malformed service address", listener.BaseUrl() + "/api/shop/",
+         [](HttpHelper& h, auto cb) { h.PostTo("http://[::1/", "vrygw/list", cb, std::nullopt, {}, 5); },
+         "is not a well-formed address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeploySettings settings;
+        settings.eventApiProduction = c.eventApi;
+        DeploySettings::Set(settings);
+        rt::SceneObject* object = app.CreateObject("HttpHelper");
+        HttpHelper& helper = *object->AddComponent<HttpHelper>();
+        responses.clear();
+        c.send(helper, Keep());
+        EXPECT_TRUE(responses.empty()) << "never inside the call";
+        app.Tick(1.0f / 60);
+        ASSERT_EQ(responses.size(), 1u);
+        EXPECT_EQ(responses[0].code, 0);
+        ASSERT_TRUE(responses[0].message);
+        EXPECT_NE(responses[0].message->find(c.reason), std::string::npos) << *responses[0].message;
+        EXPECT_FALSE(responses[0].headers);
+        EXPECT_TRUE(LogHas("HttpHelper: not sent, " + *responses[0].message));
+        app.DestroyImmediate(object);
+    }
+    for (int i = 0; i < 10; ++i) app.Tick(1.0f / 60);
+    EXPECT_TRUE(listener.Requests().empty()) << "nothing went to another host";
+}
+
+TEST_F(HttpHelperTest, ADestroyedHelperNeverCallsBack)
 {
     RawHttpListener listener;
     HttpHelper& helper = MakeHelper(listener.BaseUrl());

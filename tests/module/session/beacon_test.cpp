@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "module/frame/deploy_settings.h"
+#include "module/frame/logger.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "runtime/core/scene_object.h"
@@ -83,6 +84,24 @@ TEST_F(BeaconTest, ReportsOverlapAndAFailedOneIsDroppedSilently)
     EXPECT_EQ(labels, (std::vector<std::string>{"m1", "m2"}));
     EXPECT_EQ(Reported(0).at(7).second, "ZHdfdWlkPWFiYzEyMyZkd19kaWQ9WFlaNzg5");
     EXPECT_TRUE(TickUntil([&] { return web.activeCount() == 0; }));
+}
+
+TEST_F(BeaconTest, WithoutAUsableTrackingAddressNothingIsSentAndTheReasonIsLogged)
+{
+    for (const char* host : {"", "tracking.example"}) {
+        SCOPED_TRACE(host);
+        DeploySettings settings;
+        settings.trackingHost = host;
+        DeploySettings::Set(settings);
+        logic->GetData("click_open", "", "", "");
+        EXPECT_EQ(web.activeCount(), 0u);
+        const auto lines = Logger::Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with("usage beacon: click_open not reported, the tracking address is not"))
+            << lines.back();
+    }
+    for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
+    EXPECT_TRUE(server->RequestLog().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "module/ui/event_catalogue.h"
 #include "module/ui/event_json.h"
 #include "support/boot_fixture.h"
+#include "support/bus_listeners.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ protected:
     ~EventJsonTest() override { EventManager::SetRaiseHook({}); }
 
     std::vector<Json> shown;
+    testing_support::BusListeners bus;
 };
 
 TEST_F(EventJsonTest, ArgumentsOfEveryFormArriveTypedAndAreShownAsRaised)
@@ -61,10 +63,9 @@ TEST_F(EventJsonTest, ACallbackFromJsonLogsWhenCalledAndTheRaiseShowsIt)
 {
     const rt::Listener<std::shared_ptr<arhunt::CountDown>, arhunt::events::Callback> callNow(
         [](std::shared_ptr<arhunt::CountDown>, arhunt::events::Callback action) { action(); });
-    EventManager::AddEventListener(arhunt::events::SetEnterText, callNow);
+    bus.Add(arhunt::events::SetEnterText, callNow);
     arhunt::RaiseFromJson("SetEnterText", nlohmann::json::parse(
                                               R"([{"sec": 0, "content": "", "startScaleSize": 1, "overScaleSize": 1, "duration": 1}, "done"])"));
-    EventManager::RemoveEventListener(arhunt::events::SetEnterText, callNow);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]["args"][1], "callback");
     const auto lines = PlatformLines();

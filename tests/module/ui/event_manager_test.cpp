@@ -5,6 +5,7 @@
 
 #include "module/ui/event_catalogue.h"
 #include "module/ui/event_manager.h"
+#include "support/bus_listeners.h"
 
 namespace {
 
@@ -20,19 +21,25 @@ struct Recorder {
     void OnPair(std::string text, int count) { calls->push_back(label + ":" + text + ":" + std::to_string(count)); }
 };
 
+// Every listener a test adds goes again when it ends.
+class EventManagerTest : public ::testing::Test {
+protected:
+    testing_support::BusListeners bus;
+};
+
 TEST(EventManager, RaisingAnUnknownNameDoesNothing)
 {
     EXPECT_NO_THROW(EventManager::EventTrigger(arhunt::events::SetTip, std::string("before any window")));
     EXPECT_NO_THROW(EventManager::RemoveEventListener<>("Bus.NeverRegistered", rt::Listener<>([] {})));
 }
 
-TEST(EventManager, ListenersRunInOrderOncePerRegistrationAndRemovalTakesOne)
+TEST_F(EventManagerTest, ListenersRunInOrderOncePerRegistrationAndRemovalTakesOne)
 {
     std::vector<std::string> calls;
     Recorder a{"A", &calls}, b{"B", &calls};
-    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
-    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&b, &Recorder::OnText));
-    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
+    bus.Add<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
+    bus.Add<std::string>("Bus.Order", rt::Bind(&b, &Recorder::OnText));
+    bus.Add<std::string>("Bus.Order", rt::Bind(&a, &Recorder::OnText));
     EventManager::EventTrigger<std::string>("Bus.Order", "x");
     EXPECT_EQ(calls, (std::vector<std::string>{"A:x", "B:x", "A:x"}));
 
@@ -49,18 +56,18 @@ TEST(EventManager, ListenersRunInOrderOncePerRegistrationAndRemovalTakesOne)
     EXPECT_TRUE(calls.empty());
 
     // The emptied entry stays and takes a new first listener of the same signature.
-    EventManager::AddEventListener<std::string>("Bus.Order", rt::Bind(&b, &Recorder::OnText));
+    bus.Add<std::string>("Bus.Order", rt::Bind(&b, &Recorder::OnText));
     EventManager::EventTrigger<std::string>("Bus.Order", "again");
     EXPECT_EQ(calls, (std::vector<std::string>{"B:again"}));
 }
 
-TEST(EventManager, ASignatureMismatchThrowsAndChangesNothing)
+TEST_F(EventManagerTest, ASignatureMismatchThrowsAndChangesNothing)
 {
     std::vector<std::string> calls;
     Recorder a{"A", &calls};
-    EventManager::AddEventListener<std::string, int>("Bus.Pair", rt::Bind(&a, &Recorder::OnPair));
+    bus.Add<std::string, int>("Bus.Pair", rt::Bind(&a, &Recorder::OnPair));
 
-    EXPECT_THROW(EventManager::AddEventListener<std::string>("Bus.Pair", rt::Bind(&a, &Recorder::OnText)),
+    EXPECT_THROW(bus.Add<std::string>("Bus.Pair", rt::Bind(&a, &Recorder::OnText)),
                  EventSignatureError);
     EXPECT_THROW(EventManager::RemoveEventListener<std::string>("Bus.Pair", rt::Bind(&a, &Recorder::OnText)),
                  EventSignatureError);
@@ -75,17 +82,17 @@ TEST(EventManager, ASignatureMismatchThrowsAndChangesNothing)
     EXPECT_EQ(calls, (std::vector<std::string>{"A:kept:2"})) << "the entry kept exactly its listener";
 }
 
-TEST(EventManager, ARaiseSeesTheListAsItWasWhenItBegan)
+TEST_F(EventManagerTest, ARaiseSeesTheListAsItWasWhenItBegan)
 {
     std::vector<std::string> calls;
     Recorder b{"B", &calls}, c{"C", &calls};
     const auto bListener = rt::Bind(&b, &Recorder::OnPlain);
-    EventManager::AddEventListener<>("Bus.InPlace", rt::Listener<>([&] {
+    bus.Add<>("Bus.InPlace", rt::Listener<>([&] {
         calls.push_back("A");
         EventManager::RemoveEventListener<>("Bus.InPlace", bListener);
-        EventManager::AddEventListener<>("Bus.InPlace", rt::Bind(&c, &Recorder::OnPlain));
+        bus.Add<>("Bus.InPlace", rt::Bind(&c, &Recorder::OnPlain));
     }));
-    EventManager::AddEventListener<>("Bus.InPlace", bListener);
+    bus.Add<>("Bus.InPlace", bListener);
 
     EventManager::EventTrigger("Bus.InPlace");
     EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"})) << "B removed meanwhile still runs; C waits";
@@ -94,19 +101,19 @@ TEST(EventManager, ARaiseSeesTheListAsItWasWhenItBegan)
     EXPECT_EQ(calls, (std::vector<std::string>{"A", "C"}));
 }
 
-TEST(EventManager, NestedRaisesCompleteFirstAndAFailurePassesToTheRaiser)
+TEST_F(EventManagerTest, NestedRaisesCompleteFirstAndAFailurePassesToTheRaiser)
 {
     std::vector<std::string> calls;
-    EventManager::AddEventListener<>("Bus.Inner", rt::Listener<>([&] { calls.push_back("inner"); }));
-    EventManager::AddEventListener<int>("Bus.Outer", rt::Listener<int>([&](int n) {
+    bus.Add<>("Bus.Inner", rt::Listener<>([&] { calls.push_back("inner"); }));
+    bus.Add<int>("Bus.Outer", rt::Listener<int>([&](int n) {
         calls.push_back("outer " + std::to_string(n));
         EventManager::EventTrigger("Bus.Inner");
     }));
-    EventManager::AddEventListener<int>("Bus.Outer", rt::Listener<int>([&](int n) {
+    bus.Add<int>("Bus.Outer", rt::Listener<int>([&](int n) {
         if (n < 0) throw std::runtime_error("negative");
         calls.push_back("after");
     }));
-    EventManager::AddEventListener<int>("Bus.Outer", rt::Listener<int>([&](int) { calls.push_back("last"); }));
+    bus.Add<int>("Bus.Outer", rt::Listener<int>([&](int) { calls.push_back("last"); }));
 
     EventManager::EventTrigger<int>("Bus.Outer", 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"outer 1", "inner", "after", "last"}));

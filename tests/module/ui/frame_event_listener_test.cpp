@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "module/services/extension.h"
+#include "module/services/pool_manager.h"
 #include "module/ui/frame_event_listener_extend.h"
 #include "runtime/core/application.h"
 #include "runtime/input/input.h"
@@ -135,6 +136,24 @@ TEST_F(FrameEventListenerTest, AListenerThatRemovesItselfWhileCalledIsGoneAfterw
     Dispatch(*listener);
     Dispatch(*listener);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FrameEventListenerTest, ADispatchNeverReachesAListItDidNotBeginOn)
+{
+    // With a pool, the list record a listener gives back serves the next registration anywhere.
+    app.CreateObject("Pools")->AddComponent<arhunt::PoolManager>()->Init();
+    rt::SceneObject* other = app.CreateObject("Other");
+    auto* a = box->AddComponent<FrameEventListener>();
+    auto* b = other->AddComponent<FrameEventListener>();
+    a->AddListener<rt::PointerEventData>(FrameEventType::OnClick, [&](const rt::PointerEventData&, const ArgArray&) {
+        a->RemoveAllListener(FrameEventType::OnClick);
+        b->AddListener(FrameEventType::OnClick, Other());
+        b->AddListener(FrameEventType::OnClick, Other());
+    });
+    Dispatch(*a);
+    EXPECT_TRUE(receiver.calls.empty()) << "a click on A ran B's listener";
+    Dispatch(*b);
+    EXPECT_EQ(receiver.calls.size(), 2u);
 }
 
 TEST_F(FrameEventListenerTest, RemovingEverythingLeavesAComponentThatWorksAsNew)

@@ -5,6 +5,7 @@
 #include "module/ui/event_manager.h"
 #include "module/ui/localization_manager.h"
 #include "support/boot_fixture.h"
+#include "support/bus_listeners.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ using namespace arhunt;
 class LocalizationTest : public BootFixture {
 protected:
     LocalizationTest() { Boot(R"({"name": "Main", "objects": [)" + BootObject() + "]}"); }
+
+    testing_support::BusListeners bus;
 
     static LocalizationPanelDictionary Table()
     {
@@ -26,7 +29,7 @@ protected:
 TEST_F(LocalizationTest, SettingTheLanguageAnnouncesItEvenWhenUnchanged)
 {
     int announced = 0;
-    EventManager::AddEventListener<>("UpdateLanguage", rt::Listener<>([&] { ++announced; }));
+    bus.Add<>("UpdateLanguage", rt::Listener<>([&] { ++announced; }));
     auto* manager = LocalizationManager::Instance.Get();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->CurrentLanguageType(), LanguageType::Chinese_Simplified);

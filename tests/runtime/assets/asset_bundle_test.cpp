@@ -3,7 +3,11 @@
 #include <stb_image_write.h>
 #include <zip.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "../core/log_capture.h"
 #include "model_fixture.h"
@@ -45,12 +49,21 @@ protected:
         return dir.path() / name;
     }
 
-    // Ticks until the operation completes; fails after a few frames.
+    // Ticks until `done` holds, giving the background worker a moment between frames; false
+    // after ten seconds.
+    bool TickUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            app.Tick(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
     template <class Op>
     std::shared_ptr<Op> Await(std::shared_ptr<Op> operation)
     {
-        for (int frame = 0; frame < 5 && !operation->isDone(); ++frame) app.Tick(1.0f / 60);
-        EXPECT_TRUE(operation->isDone());
+        EXPECT_TRUE(TickUntil([&] { return operation->isDone(); }));
         return operation;
     }
 
@@ -71,12 +84,14 @@ class BundleUser : public rt::Behaviour {
 public:
     std::filesystem::path file;
     std::shared_ptr<rt::Template> loaded;
+    std::int64_t bundleFrame = -1;
     std::int64_t doneFrame = -1;
 
     rt::Task<> LoadModel(std::string name)
     {
         auto bundleLoad = AssetBundle::LoadFromFileAsync(file);
         co_await bundleLoad;
+        bundleFrame = rt::Time::frameCount();
         if (!bundleLoad->assetBundle()) co_return;
         auto assetLoad = bundleLoad->assetBundle()->LoadAssetAsync<rt::Template>(name);
         co_await assetLoad;
@@ -107,10 +122,10 @@ TEST_F(AssetBundleTest, ATaskLoadsABundleAndItsTemplateInLaterFrames)
     auto* user = app.CreateObject("cache")->AddComponent<BundleUser>();
     user->file = WriteModelBundle("RedCube");
     user->StartTask(user->LoadModel("RedCube"));
-    EXPECT_FALSE(user->loaded) << "nothing completes during the call";
-    for (int frame = 0; frame < 4; ++frame) app.Tick(1.0f / 60);
-    ASSERT_TRUE(user->loaded);
-    EXPECT_EQ(user->doneFrame, 2) << "bundle in frame 1, asset in frame 2";
+    EXPECT_EQ(user->bundleFrame, -1) << "nothing completes during the call";
+    ASSERT_TRUE(TickUntil([&] { return user->loaded != nullptr; }));
+    EXPECT_GE(user->bundleFrame, 1);
+    EXPECT_GT(user->doneFrame, user->bundleFrame) << "the asset load started with the bundle completes in a later frame";
 
     auto* copy = app.Instantiate(*user->loaded);
     auto* body = copy->Find("GameObject");
@@ -130,6 +145,25 @@ TEST_F(AssetBundleTest, ATaskLoadsABundleAndItsTemplateInLaterFrames)
     ASSERT_NE(collider, nullptr) << "the physics component reads the collider spec";
     EXPECT_NEAR(collider->size.y, 0.3f, 1e-5f);
     EXPECT_FALSE(collider->isTrigger);
+}
+
+TEST_F(AssetBundleTest, FramesGoOnWhileTheWorkerReadsABundle)
+{
+    const auto file = WriteModelBundle("RedCube");
+    std::atomic<bool> busy = true;
+    app.worker().Run(
+        [&busy] {
+            while (busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        },
+        [](int) {});
+    auto load = AssetBundle::LoadFromFileAsync(file);
+    for (int frame = 0; frame < 10; ++frame) app.Tick(1.0f / 60);
+    EXPECT_FALSE(load->isDone()) << "the bundle is read by the worker, after what it was doing";
+    busy = false;
+    ASSERT_TRUE(Await(load)->assetBundle());
+    auto asset = Await(load->assetBundle()->LoadAssetAsync<rt::Template>("RedCube"));
+    EXPECT_TRUE(asset->asset<rt::Template>());
 }
 
 TEST_F(AssetBundleTest, TheClickClipMovesTheObjectAsItPlays)

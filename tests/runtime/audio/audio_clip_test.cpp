@@ -5,18 +5,26 @@
 
 namespace {
 
-TEST(AudioClip, DecodesWavAndOggWithTheirLength)
+TEST(AudioClip, DecodesWavWithItsLength)
 {
-    for (auto format : {pack::SoundFormat::Wav, pack::SoundFormat::Ogg}) {
-        SCOPED_TRACE(format == pack::SoundFormat::Wav ? "wav" : "ogg");
-        const auto clip = rt::AudioClip::Decode(pack::MakeClickSound(440.0f, 0.75f, 22050, format), "pop");
-        EXPECT_EQ(clip->name, "pop");
-        EXPECT_EQ(clip->channels, 1);
-        EXPECT_EQ(clip->frequency, 22050);
-        EXPECT_NEAR(clip->length(), 0.75f, 1e-3f);
-        float loudest = 0.0f;
-        for (float s : clip->samples) loudest = std::max(loudest, std::abs(s));
-        EXPECT_GT(loudest, 0.3f) << "the tone itself is decoded, not silence";
+    const auto clip = rt::AudioClip::Decode(pack::MakeClickSound(440.0f, 0.75f, 22050), "pop");
+    EXPECT_EQ(clip->name, "pop");
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_EQ(clip->frequency, 22050);
+    EXPECT_NEAR(clip->length(), 0.75f, 1e-3f);
+    float loudest = 0.0f;
+    for (float s : clip->samples) loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.3f) << "the tone itself is decoded, not silence";
+}
+
+TEST(AudioClip, OggVorbisIsRefusedBeforeAnyDecoderReadsIt)
+{
+    const auto ogg = pack::MakeClickSound(440.0f, 0.75f, 22050, pack::SoundFormat::Ogg);
+    try {
+        rt::AudioClip::Decode(ogg, "pop");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "audio clip pop: not a WAV file");
     }
 }
 

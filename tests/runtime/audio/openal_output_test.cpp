@@ -26,21 +26,25 @@
 namespace {
 
 // OpenAL Soft reads its configuration once, when first used: every test of this program plays
-// into the wave writer, which records the device's output into a file.
+// into the wave writer, which records the device's output into a file. The folder of that file
+// lives as long as the program, however often the suite runs.
 class OpenAlOutputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new testing_support::TempDir();
-        std::ofstream(folder->path() / "alsoft.conf") << "[general]\ndrivers=wave\n[wave]\nfile="
-                                                       << (folder->path() / "out.wav").string() << "\n";
-        setenv("ALSOFT_CONF", (folder->path() / "alsoft.conf").c_str(), 1);
-        unsetenv("ALSOFT_DRIVERS");
+        static const bool configured = [] {
+            std::ofstream(Folder().path() / "alsoft.conf") << "[general]\ndrivers=wave\n[wave]\nfile="
+                                                            << (Folder().path() / "out.wav").string() << "\n";
+            setenv("ALSOFT_CONF", (Folder().path() / "alsoft.conf").c_str(), 1);
+            unsetenv("ALSOFT_DRIVERS");
+            return true;
+        }();
+        (void)configured;
     }
-    static void TearDownTestSuite()
+    static const testing_support::TempDir& Folder()
     {
-        delete folder;
-        folder = nullptr;
+        static const testing_support::TempDir folder;
+        return folder;
     }
 
     OpenAlOutputTest()
@@ -82,7 +86,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }
-        const auto bytes = rt::Files::ReadAllBytes(folder->path() / "out.wav");
+        const auto bytes = rt::Files::ReadAllBytes(Folder().path() / "out.wav");
         if (!bytes) throw std::runtime_error("the wave writer wrote nothing");
         return rt::AudioClip::Decode(*bytes, "out");
     }
@@ -95,7 +99,6 @@ protected:
         return loudest;
     }
 
-    static inline testing_support::TempDir* folder = nullptr;
     std::mutex lock;
     std::vector<std::string> lines;
 };

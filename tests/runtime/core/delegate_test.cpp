@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/application.h"
 #include "runtime/core/delegate.h"
+#include "runtime/core/scene_object.h"
 
 namespace {
 
@@ -51,6 +53,44 @@ TEST(Delegate, AnInvocationSeesTheListenersAsTheyWereWhenItBegan)
     calls.clear();
     d.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
+}
+
+struct Counter : rt::Behaviour {
+    int* calls = nullptr;
+    void On(int) { ++*calls; }
+};
+
+TEST(Delegate, AListenerWhoseOwnerIsDestroyedIsSkippedThoughItNeverRemovedItself)
+{
+    rt::Application app;
+    int calls = 0;
+    auto make = [&](rt::SceneObject* object) {
+        auto* counter = object->AddComponent<Counter>();
+        counter->calls = &calls;
+        return counter;
+    };
+    rt::SceneObject* keptObject = app.CreateObject("kept");
+    Counter* kept = make(keptObject);
+    Counter* goneWithItsObject = make(app.CreateObject("gone"));
+    Counter* goneAlone = make(keptObject);
+    Counter* goneMeanwhile = make(app.CreateObject("gone meanwhile"));
+    rt::Delegate<int> d;
+    d.Add(rt::Bind(goneWithItsObject, &Counter::On));
+    d.Add(rt::Bind(goneAlone, &Counter::On));
+    // Destroyed by an earlier listener of the same invocation, before it is reached.
+    d.Add(rt::Listener<int>([&, meanwhile = rt::Ref<Counter>(goneMeanwhile)](int) {
+        if (meanwhile) app.DestroyImmediate(&meanwhile->sceneObject());
+    }));
+    d.Add(rt::Bind(goneMeanwhile, &Counter::On));
+    d.Add(rt::Bind(kept, &Counter::On));
+    app.DestroyImmediate(&goneWithItsObject->sceneObject());
+    app.DestroyImmediate(goneAlone);
+    d.Invoke(1);
+    EXPECT_EQ(calls, 1);
+    app.Tick(1.0f / 60);  // the memory of the destroyed ones is released
+    d.Invoke(2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(d.Count(), 5u) << "skipped, not removed";
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST_F(TaskTest, AWaitUntilResumesWhenItsConditionHolds)
 {
     bool open = false;
     auto body = [&]() -> rt::Task<> {
-        co_await rt::WaitUntil{[&] { return open; }};
+        const rt::WaitUntil opened{[&] { return open; }};
+        co_await opened;
         steps.push_back("open at frame " + std::to_string(rt::Time::frameCount()));
     };
     owner->StartTask(body());

@@ -92,6 +92,19 @@ TEST_F(ServerRequestTest, AnErrorStatusIsAProtocolErrorThatKeepsItsBody)
     EXPECT_NE(request->error().find("404"), std::string::npos) << request->error();
 }
 
+TEST_F(ServerRequestTest, ABodyPastTheLimitIsADataProcessingErrorThatKeepsStatusAndHeaders)
+{
+    const std::string base = StartServer().BaseUrl();
+    web.SetMaxBodyBytes(small.size());
+    EXPECT_EQ(Fetch(base + "/files/small.txt")->text(), small) << "a body of exactly the limit is kept";
+    auto request = Fetch(base + "/files/big.bin");
+    EXPECT_EQ(request->result(), rt::WebResult::DataProcessingError);
+    EXPECT_EQ(request->responseCode(), 200);
+    EXPECT_TRUE(request->text().empty());
+    EXPECT_NE(request->error().find("limit"), std::string::npos) << request->error();
+    EXPECT_EQ(request->GetResponseHeader("content-length"), std::to_string(256 * 1024));
+}
+
 TEST_F(ServerRequestTest, BrokenExchangesAreConnectionErrorsWithoutBody)
 {
     struct Case {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+#include <thread>
+
 namespace {
 
 using nlohmann::json;
@@ -65,10 +69,16 @@ TEST_F(RequestLogTest, RequestRefusedBeforeRoutingIsLoggedToo)
     EXPECT_EQ(result->status, 400);
     ASSERT_EQ(client.Get("/ar/config/zxr/EventConfig_7.json")->status, 200);
 
-    const std::vector<json> log = server.RequestLog();
+    // The server logs a request it refuses itself after answering, so that line may come late
+    // and after the next.
+    std::vector<json> log = server.RequestLog();
+    for (int wait = 0; wait < 500 && log.size() < 2; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        log = server.RequestLog();
+    }
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0]["status"], 400);
-    EXPECT_EQ(log[1]["status"], 200);
+    std::multiset<int> statuses{log[0]["status"].get<int>(), log[1]["status"].get<int>()};
+    EXPECT_EQ(statuses, (std::multiset<int>{200, 400}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "module/services/audio_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/windows/ui_ar_view_window.h"
@@ -125,6 +128,22 @@ TEST_F(ARViewWindowTest, TipsShowPlainTextOrARecordWithItsColourAndBackground)
     EXPECT_EQ(view->tip_Text->text, "目標在{}，請向{}轉") << "no values: the text unchanged";
     EXPECT_EQ(view->tip_Text->color, glm::vec4(1, 0, 0, 1)) << "a malformed colour keeps the last one";
     EXPECT_EQ(view->tipPanel->color.a, 1.0f);
+}
+
+TEST_F(ARViewWindowTest, ATipColourOutOfRangeKeepsTheLastColourAndIsLogged)
+{
+    arhunt::TipPanel tip;
+    tip.content = "對準圖示";
+    tip.color = "255,0,0,255";
+    EventManager::EventTrigger(events::SetTipText, tip, std::string("tip_pre"), events::Texts{});
+    std::ifstream lines(ARHUNT_TEST_DATA "/bad-inputs/color255-out-of-range.txt");
+    ASSERT_TRUE(lines.is_open());
+    for (std::string line; std::getline(lines, line);) {
+        tip.color = line;
+        EventManager::EventTrigger(events::SetTipText, tip, std::string("tip_pre"), events::Texts{});
+        EXPECT_EQ(view->tip_Text->color, glm::vec4(1, 0, 0, 1)) << line;
+        EXPECT_TRUE(Logged("SetTipText: the tip colour is not r,g,b,a: " + line)) << line;
+    }
 }
 
 TEST_F(ARViewWindowTest, TheEntryCountDownPulsesEachSecondAndCallsBackSixSecondsAfterTheRaise)

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/platform_log.h"
+
+namespace {
+
+struct Seen {
+    std::string message;
+    std::string stackTrace;
+    rt::LogType type;
+    bool operator==(const Seen&) const = default;
+};
+
+class PlatformLogListenerTest : public ::testing::Test {
+protected:
+    PlatformLogListenerTest() { rt::PlatformLog::SetSink([](std::string_view) {}); }
+    ~PlatformLogListenerTest() override
+    {
+        for (int id : ids) rt::PlatformLog::RemoveListener(id);
+        rt::PlatformLog::SetSink({});
+    }
+    int Listen(rt::PlatformLog::Listener listener)
+    {
+        ids.push_back(rt::PlatformLog::AddListener(std::move(listener)));
+        return ids.back();
+    }
+    std::vector<int> ids;
+};
+
+TEST_F(PlatformLogListenerTest, ListenersSeeEveryEntryWithItsKindButNotTheirOwnLines)
+{
+    std::vector<Seen> seen;
+    Listen([&](const rt::LogEntry& entry) {
+        seen.push_back({std::string(entry.message), std::string(entry.stackTrace), entry.type});
+        if (entry.message == "first") rt::PlatformLog::Write("written by the listener");
+    });
+    std::vector<std::string> sunk;
+    rt::PlatformLog::SetSink([&](std::string_view line) { sunk.emplace_back(line); });
+    rt::PlatformLog::Write("first");
+    rt::PlatformLog::SetEnabled(false);
+    rt::PlatformLog::Write(rt::LogType::Exception, "second", "at here");
+    rt::PlatformLog::SetEnabled(true);
+    EXPECT_EQ(seen, (std::vector<Seen>{{"first", "", rt::LogType::Log}, {"second", "at here", rt::LogType::Exception}}))
+        << "the listener's own line is not handed back; a switched-off log is still heard";
+    EXPECT_EQ(sunk, (std::vector<std::string>{"first", "written by the listener"}));
+}
+
+TEST_F(PlatformLogListenerTest, ARemovedListenerIsNotCalledAndOthersStay)
+{
+    int removedCalls = 0;
+    int keptCalls = 0;
+    const int removed = Listen([&](const rt::LogEntry&) { ++removedCalls; });
+    Listen([&](const rt::LogEntry&) { ++keptCalls; });
+    rt::PlatformLog::RemoveListener(removed);
+    std::thread([] { rt::PlatformLog::Write("from another thread"); }).join();
+    EXPECT_EQ(removedCalls, 0);
+    EXPECT_EQ(keptCalls, 1);
+}
+
+}  // namespace
