@@ -6,6 +6,7 @@
 #include "module/frame/logger.h"
 #include "module/net/cache_manager.h"
 #include "module/play/avatar_controller.h"
+#include "module/play/hunt_support.h"
 #include "module/play/mesh_tool.h"
 #include "module/play/position_grid.h"
 #include "module/session/ar_manager.h"
@@ -83,7 +84,7 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
     }
     if (!succeed) {
         const double pause = NextPause(modelRetryPause[t.get()]);
-        Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + std::to_string(pause) + " s");
+        Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + NumberText(static_cast<float>(pause)) + " s");
         StartTask(AskAgain(pause, [this, t] {
             if (!RequestedInThisPlay(t)) return;
             if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
