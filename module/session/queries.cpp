@@ -55,16 +55,6 @@ void HideErrorText() { EventManager::EventTrigger(events::HideUIElement, typeid(
 void SetErrorText(const char* text) { EventManager::EventTrigger(events::SetErrorText, text); }
 void SetTip(const std::optional<std::string>& message) { EventManager::EventTrigger(events::SetTip, message.value_or("")); }
 
-// A query whose server address is not an http(s) address would never be answered: the
-// deployment is wrong, and sending it again would not help. Says so once per query.
-bool Addressed(const std::string& url, const char* query, const char* setting)
-{
-    if (url.starts_with("http://") || url.starts_with("https://")) return true;
-    Logger::Log(std::string(query) + ": not sent, the server address is not set (deployment setting " + setting +
-                "): " + url);
-    return false;
-}
-
 void HideSplash()
 {
     if (ARManager* ar = ARManager::Instance.Get()) ar->HideSplash();
@@ -140,7 +130,6 @@ void MainSceneLogic::GetEventLogInfo()
     if (!http) return;
     const std::string url = "user/event/v2/queryEventLogInfo" +
                             Query({{"?ssoUserId=", UserId(ar)}, {"&deviceId=", deviceId}, {"&eventId=", EventId(ar)}});
-    if (!Addressed(http->baseUrl + url, "GetEventLogInfo", "eventApiProduction")) return;
     http->Get(url, RequestId(ar), Answer(kPlayLog, &MainSceneLogic::OnEventLogInfo), {}, kQueryTimeout);
 }
 
@@ -188,7 +177,6 @@ void MainSceneLogic::GetARConfigData()
     const DeploySettings& deploy = DeploySettings::Current();
     const std::string url = (HttpHelper::isDev ? deploy.configServerStaging : deploy.configServer) +
                             "/ar/config/zxr/EventConfig_" + rt::EscapeUrlValue(EventId(ar)) + ".json";
-    if (!Addressed(url, "GetARConfigData", HttpHelper::isDev ? "configServerStaging" : "configServer")) return;
     http->testGet(url, RequestId(ar), Answer(kConfiguration, &MainSceneLogic::OnARConfigData), {}, kQueryTimeout);
 }
 
@@ -241,7 +229,6 @@ void MainSceneLogic::GetEventLogin()
     const std::string url = "user/event/arConfig" + Query({{"?ssoUserId=", UserId(ar)},
                                                             {"&deviceId=", DeviceId(ar)},
                                                             {"&eventId=", EventId(ar)}});
-    if (!Addressed(http->baseUrl + url, "GetEventLogin", "eventApiProduction")) return;
     http->Get(url, RequestId(ar), Answer(kTriggerImages, &MainSceneLogic::OnEventLogin), {}, kQueryTimeout);
 }
 
@@ -285,7 +272,6 @@ void MainSceneLogic::GetEventDetail()
                             {"&eventId=", EventId(ar)},
                             {"&deviceId=", DeviceId(ar)},
                             {"&arVersion=", std::to_string(ARManager::version)}});
-    if (!Addressed(http->baseUrl + arrangementUrl, "GetEventDetail", "eventApiProduction")) return;
     http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), ar ? ar->token : Empty(),
                std::nullopt, {{"requestId", RequestId(ar)}}, kArrangementTimeout);
 }

@@ -177,33 +177,46 @@ TEST(StartupEndToEnd, EveryFaultOnEveryQueryEndsInARetryAndTheStartUpGoesOn)
         {"truncated", {{"fault", "truncate"}, {"bytes", 10}}, network, true},
         {"slow drip", {{"fault", "drip"}, {"chunkBytes", 64}, {"delayMs", 60}}, nullptr, false},
     };
-    const char* const paths[] = {kPlayLogPath, kConfigurationPath, kTriggerImagesPath, kArrangementPath};
+    const std::vector<std::string> paths = {kPlayLogPath, kConfigurationPath, kTriggerImagesPath, kArrangementPath};
+    // One run a fault, hitting each query in turn; a stall takes its time-out and the refusals
+    // several paced retries, so there each query gets a run of its own.
     std::vector<SimSetup> setups;
-    std::vector<std::pair<const FaultCase*, const char*>> which;
+    std::vector<std::pair<const FaultCase*, std::vector<std::string>>> which;
     for (const FaultCase& fault : faults) {
-        for (const char* path : paths) {
-            json rule = fault.rule;
-            rule["path"] = path;
-            if (!rule.contains("first")) rule["first"] = 1;
-            setups.push_back({.name = std::string(fault.name) + " on " + path,
-                              .faults = json::array({rule}),
-                              .steps = {UntilLog("arConfigOK", 12.0), Wait(0.3), ShowPoster(),
+        const bool alone = fault.rule["fault"] == "stall" || fault.rule["fault"] == "refuse";
+        for (std::size_t first = 0; first < paths.size(); first += alone ? 1 : paths.size()) {
+            const std::vector<std::string> hit(paths.begin() + static_cast<long>(first),
+                                               alone ? paths.begin() + static_cast<long>(first) + 1 : paths.end());
+            json rules = json::array();
+            for (const std::string& path : hit) {
+                json rule = fault.rule;
+                rule["path"] = path;
+                if (!rule.contains("first")) rule["first"] = 1;
+                rules.push_back(rule);
+            }
+            setups.push_back({.name = std::string(fault.name) + " on " + hit.front() + (alone ? "" : " and the others"),
+                              .faults = rules,
+                              .steps = {UntilLog("arConfigOK", 20.0), Wait(0.3), ShowPoster(),
                                         UntilLog("queryEventArrangeInfoOK200000", 12.0)},
                               .host = false});
-            which.emplace_back(&fault, path);
+            which.emplace_back(&fault, hit);
         }
     }
     const auto runs = RunAll(setups);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        const auto& [fault, path] = which[i];
+        const auto& [fault, hit] = which[i];
         SCOPED_TRACE(runs[i].Story());
         EXPECT_EQ(runs[i].status, 0) << "the start-up went on to the arrangement";
-        const auto sent = runs[i].SentAt(path);
-        if (fault->retried) {
-            ASSERT_GE(sent.size(), 2u);
-            for (std::size_t k = 1; k < sent.size(); ++k) EXPECT_GE(sent[k] - sent[k - 1], 0.49) << "sent again only after a pause";
-        } else {
-            EXPECT_EQ(sent.size(), 1u);
+        for (const std::string& path : hit) {
+            SCOPED_TRACE(path);
+            const auto sent = runs[i].SentAt(path);
+            if (fault->retried) {
+                ASSERT_GE(sent.size(), 2u);
+                for (std::size_t k = 1; k < sent.size(); ++k)
+                    EXPECT_GE(sent[k] - sent[k - 1], 0.49) << "sent again only after a pause";
+            } else {
+                EXPECT_EQ(sent.size(), 1u);
+            }
         }
         if (!fault->shown.is_null()) EXPECT_TRUE(runs[i].Has(fault->shown));
         if (std::string(fault->name) == "garbage") {

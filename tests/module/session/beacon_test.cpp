@@ -29,6 +29,7 @@ protected:
         logic = app.CreateObject("MainSceneLogic")->AddComponent<MainSceneLogic>();
         // The controller's start reports "click_open" before any session has arrived.
         opening = Received(0);
+        EXPECT_TRUE(TickUntil([&] { return web.activeCount() == 0; }));
     }
     // The query of the tracking request received `index`-th after the start-up's report.
     Query Reported(std::size_t index) { return Received(index + 1); }
@@ -88,6 +89,7 @@ TEST_F(BeaconTest, ReportsOverlapAndAFailedOneIsDroppedSilently)
 
 TEST_F(BeaconTest, WithoutAUsableTrackingAddressNothingIsSentAndTheReasonIsLogged)
 {
+    const std::size_t reported = server->RequestLog().size();
     for (const char* host : {"", "tracking.example"}) {
         SCOPED_TRACE(host);
         DeploySettings settings;
@@ -101,7 +103,7 @@ TEST_F(BeaconTest, WithoutAUsableTrackingAddressNothingIsSentAndTheReasonIsLogge
             << lines.back();
     }
     for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
-    EXPECT_TRUE(server->RequestLog().empty());
+    EXPECT_EQ(server->RequestLog().size(), reported) << "only the start-up's own report reached the server";
 }
 
 }  // namespace
