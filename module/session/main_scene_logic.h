@@ -37,6 +37,7 @@
 namespace rt {
 class ARAnchor;
 struct ARTrackedImagesChangedEventArgs;
+class Camera;
 class SceneObject;
 class Texture;
 struct PointerEventData;
@@ -295,6 +296,11 @@ public:
     void OnDestroy() override;
 
 private:
+    // The play loop's scan: reveals each model in view that was not shown yet; whether any is.
+    bool ScanForModels();
+    void Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera);
+    // The tip when nothing is in view, by the seconds played; the pointer's retarget after 20.
+    void Guide();
     rt::Task<> ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models);
     void RoundStart(std::uint64_t play);
     void ShowTimeUp(std::uint64_t play);
