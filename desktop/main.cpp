@@ -17,6 +17,7 @@
 #include "desktop/sim_drawing.h"
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
+#include "desktop/hunt_tracer.h"
 #include "desktop/ui_tracer.h"
 #include "module/frame/deploy_settings.h"
 #include "module/ui/event_json.h"
@@ -222,7 +223,12 @@ int main(int argc, char** argv)
         if (trace) TraceWebExchanges(web, *trace, arhunt::DeploySettings::Current().trackingHost);
         app.LoadScene(scene);
         std::unique_ptr<desktop::UiTracer> uiTracer;
-        if (trace) uiTracer = TraceModule(app, *trace);
+        std::unique_ptr<desktop::HuntTracer> huntTracer;
+        if (trace) {
+            uiTracer = TraceModule(app, *trace);
+            huntTracer = std::make_unique<desktop::HuntTracer>(
+                app, [&trace](const char* kind, const nlohmann::ordered_json& fields) { trace->Write(kind, fields); });
+        }
         if (options->session) {
             try {
                 sendMessage(kHostMessageObject, "CallAppFun", *options->session);

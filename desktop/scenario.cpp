@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 
+#include "desktop/room_steps.h"
+
 namespace desktop {
 namespace {
 
@@ -68,6 +70,8 @@ ScenarioStep ReadStep(const nlohmann::json& data)
             throw std::runtime_error("until names a trace line: an object with its \"kind\" and other keys");
         step.seconds = data.value("timeout", 10.0f);
         if (!(step.seconds > 0.0f)) throw std::runtime_error("the timeout of an until is more than zero seconds");
+    } else if (IsRoomStep(data)) {
+        step = ReadRoomStep(data);
     } else {
         throw std::runtime_error("unknown action " + data.begin().key());
     }

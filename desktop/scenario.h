@@ -13,7 +13,7 @@
 namespace desktop {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command, Screenshot, Until, ShowPicture };
+    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command, Screenshot, Until, ShowPicture, Room };
     Kind kind = Kind::Wait;
     float seconds = 0.0f;        // Wait; Until: the time-out
     std::string object, method;  // Message

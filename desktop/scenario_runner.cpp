@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 
+#include "desktop/room_steps.h"
 #include "module/frame/commands.h"
 #include "module/ui/event_json.h"
 #include "runtime/assets/texture.h"
@@ -81,6 +82,9 @@ void ScenarioRunner::Do(const ScenarioStep& step)
         break;
     case ScenarioStep::Kind::ShowPicture:
         ShowPicture(step);
+        break;
+    case ScenarioStep::Kind::Room:
+        RunRoomStep(step, camera, dt, frame);
         break;
     }
 }

@@ -40,7 +40,10 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
     const ARManager* ar = ARManager::Instance.Get();
     const std::string name = (ar ? ar->uuid : std::string()) + t.imageName.value_or("") + ";" + std::to_string(t.arEventId);
     if (!successed) {
-        if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadTexture(t);
+        const double pause = NextPause(imageRetryPause[t.imageName.value_or("")]);
+        StartTask(AskAgain(pause, [t] {
+            if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadTexture(t);
+        }));
         return;
     }
     try {
@@ -56,7 +59,10 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
         const std::size_t count = library.count();
         ++augmentAdded;
         if (augmentAdded >= augmentTotal) {
-            HandJob([] { Tracker().SetEnabled(true); });
+            // Unless a poster was recognised meanwhile: the tracker stays off until the replay.
+            HandJob([this] {
+                if (!snaped) Tracker().SetEnabled(true);
+            });
             Logger::Log("augmentAdded已加载" + std::to_string(count) + "/" + std::to_string(augmentTotal));
         }
         tracker.SetEnabled(true);

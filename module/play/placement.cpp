@@ -6,6 +6,7 @@
 #include "module/frame/logger.h"
 #include "module/net/cache_manager.h"
 #include "module/play/avatar_controller.h"
+#include "module/play/hunt_support.h"
 #include "module/play/mesh_tool.h"
 #include "module/play/position_grid.h"
 #include "module/session/ar_manager.h"
@@ -52,8 +53,21 @@ rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPositi
 {
     for (auto& model : models) {
         co_await rt::WaitForSeconds{0.5};
+        modelEvents.Invoke("requested", model->locationNum, PatternName(*model));
         if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(model);
     }
+}
+
+double MainSceneLogic::NextPause(double& pause)
+{
+    pause = pause <= 0.0 ? 0.25 : std::min(pause * 2.0, 8.0);
+    return pause;
+}
+
+rt::Task<> MainSceneLogic::AskAgain(double seconds, std::function<void()> request)
+{
+    co_await rt::WaitForSeconds{seconds};
+    request();
 }
 
 bool MainSceneLogic::RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const
@@ -69,7 +83,12 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
         return;
     }
     if (!succeed) {
-        if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
+        const double pause = NextPause(modelRetryPause[t.get()]);
+        Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + NumberText(static_cast<float>(pause)) + " s");
+        StartTask(AskAgain(pause, [this, t] {
+            if (!RequestedInThisPlay(t)) return;
+            if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
+        }));
         return;
     }
     const std::string name = PatternName(*t);
@@ -142,6 +161,7 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
     }
     if (!object->GetComponent<rt::ARAnchor>()) m_Anchors.emplace_back(object->AddComponent<rt::ARAnchor>());
     object->SetActive(false);
+    modelEvents.Invoke("placed", pid, PatternName(*modelPosition));
 }
 
 }  // namespace arhunt

@@ -63,85 +63,7 @@ void MainSceneLogic::LateUpdate()
     if (rt::Time::frameCount() % 5 == 0 && showed) {
         if (getedModelList.empty() || pause) return;
         try {
-            const rt::Camera* camera = rt::Camera::Main();
-            if (!camera) throw std::runtime_error("the scene has no main camera");
-            const glm::vec3 cameraPosition = camera->transform().position();
-            const rt::Ray ray = camera->ScreenPointToRay({cx, cy});
-            currentModelNum = -1;
-            bool inView = false;
-            for (const ModelPosition& listed : getedModelList) {
-                const auto loaded = m_ModelTemplateDictionary.find(listed.locationNum);
-                if (loaded == m_ModelTemplateDictionary.end()) continue;
-                const ModelPosition& model = loaded->second;
-                const PatternEntity& pattern = Pattern(model);
-                const glm::vec3 nearProbe = ray.GetPoint(static_cast<float>(pattern.start));
-                const glm::vec3 farProbe = ray.GetPoint(static_cast<float>(pattern.end));
-                if (!(glm::distance(farProbe, model.position) < scanDistanceEnd ||
-                      glm::distance(nearProbe, model.position) < scanDistanceStart))
-                    continue;
-                inView = true;
-                rt::SceneObject* placed = nullptr;
-                if (const auto it = m_Instantiated.find(model.locationNum); it != m_Instantiated.end())
-                    placed = it->second.Get();
-                if (placed) {
-                    const auto boxes = placed->GetComponentsInChildren<rt::BoxCollider>(true);
-                    const float distance = glm::distance(cameraPosition, placed->transform().position());
-                    if (!boxes.empty() && distance >= 0.2f && distance >= glm::length(boxes.front()->size) &&
-                        clickdelay >= 4 && placed->activeSelf())
-                        EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
-                }
-                currentModelNum = model.locationNum;
-                if (m_InstantiatedNameDictionary.contains(model.locationNum)) continue;
-                m_InstantiatedNameDictionary[model.locationNum] = pattern.name.value_or("");
-                try {
-                    if (!placed) throw std::runtime_error("the model " + std::to_string(model.locationNum) + " is not placed");
-                    placed->SetActive(true);
-                    if (const auto marker = mTri_Instantiated.find(model.locationNum); marker != mTri_Instantiated.end())
-                        if (rt::SceneObject* markerObject = marker->second.Get()) markerObject->SetActive(false);
-                    checkTargetNum.clear();
-                    EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
-                    const glm::vec3 forward = camera->transform().forward();
-                    const float yaw = std::atan2(forward.x, forward.z);
-                    placed->transform().SetRotation(glm::angleAxis(yaw + glm::pi<float>(), glm::vec3(0, 1, 0)));
-                    GetData("click_show_model", pattern.name.value_or(""), std::to_string(second), EventId());
-                    AudioManager* audio = AudioManager::Instance.Get();
-                    if (!audio) throw std::runtime_error("the scene has no audio manager");
-                    AudioManager::Clip clip = model.audioClip;
-                    if (!clip) clip = ResManager::LoadAsset<rt::AudioClip>("Audio/hit");
-                    if (clip) audio->PlayOnShot(clip, cameraPosition, 1.0f, true);
-                } catch (...) {
-                    m_InstantiatedNameDictionary.erase(model.locationNum);
-                    throw;
-                }
-            }
-            if (!inView && clickdelay >= 4) {
-                if (second < 10) {
-                    EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, 0), std::string("tip_recog1"), events::Texts{});
-                } else if (second < 15) {
-                    EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, 1), std::string("tip_recog2"), events::Texts{});
-                } else if (second < 20) {
-                    EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, 2), std::string("tip_recog3"), events::Texts{});
-                } else {
-                    if (Arrow::second >= 11 && !getedModelList.empty()) {
-                        for (const ModelPosition& listed : getedModelList) {
-                            const int num = listed.locationNum;
-                            if (!m_ModelTemplateDictionary.contains(num) || m_InstantiatedNameDictionary.contains(num)) continue;
-                            if (checkTargetNum.find(std::to_string(num)) != std::string::npos) continue;
-                            const auto placed = m_Instantiated.find(num);
-                            rt::SceneObject* object = placed == m_Instantiated.end() ? nullptr : placed->second.Get();
-                            target = object;
-                            arrowTar->SetTarget(object);
-                            arrowTar->SetTargetName(num);
-                            checkTargetNum += ";" + std::to_string(num);
-                            break;
-                        }
-                    }
-                    const EventConfig& config = Configuration(*this);
-                    if (!config.guideDirectionTip) throw std::runtime_error("the configuration has no direction tip");
-                    EventManager::EventTrigger(events::SetTipText, static_cast<const TipPanel&>(*config.guideDirectionTip),
-                                               std::string("tip_direction"), events::Texts{Arrow::direction, Arrow::relativePos});
-                }
-            }
+            if (!ScanForModels() && clickdelay >= 4) Guide();
         } catch (const std::exception& error) {
             Logger::Log(std::string("created") + error.what());
         }
@@ -152,6 +74,99 @@ void MainSceneLogic::LateUpdate()
     }
 }
 
+bool MainSceneLogic::ScanForModels()
+{
+    const rt::Camera* camera = rt::Camera::Main();
+    if (!camera) throw std::runtime_error("the scene has no main camera");
+    const glm::vec3 cameraPosition = camera->transform().position();
+    const rt::Ray ray = camera->ScreenPointToRay({cx, cy});
+    currentModelNum = -1;
+    bool inView = false;
+    for (const ModelPosition& listed : getedModelList) {
+        const auto loaded = m_ModelTemplateDictionary.find(listed.locationNum);
+        if (loaded == m_ModelTemplateDictionary.end()) continue;
+        const ModelPosition& model = loaded->second;
+        const PatternEntity& pattern = Pattern(model);
+        const glm::vec3 nearProbe = ray.GetPoint(static_cast<float>(pattern.start));
+        const glm::vec3 farProbe = ray.GetPoint(static_cast<float>(pattern.end));
+        if (!(glm::distance(farProbe, model.position) < scanDistanceEnd ||
+              glm::distance(nearProbe, model.position) < scanDistanceStart))
+            continue;
+        inView = true;
+        rt::SceneObject* placed = nullptr;
+        if (const auto it = m_Instantiated.find(model.locationNum); it != m_Instantiated.end()) placed = it->second.Get();
+        if (placed) {
+            const auto boxes = placed->GetComponentsInChildren<rt::BoxCollider>(true);
+            const float distance = glm::distance(cameraPosition, placed->transform().position());
+            if (!boxes.empty() && distance >= 0.2f && distance >= glm::length(boxes.front()->size) && clickdelay >= 4 &&
+                placed->activeSelf())
+                EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
+        }
+        currentModelNum = model.locationNum;
+        if (m_InstantiatedNameDictionary.contains(model.locationNum)) continue;
+        m_InstantiatedNameDictionary[model.locationNum] = pattern.name.value_or("");
+        try {
+            Reveal(model, placed, *camera);
+        } catch (...) {
+            // The next scan tries again.
+            m_InstantiatedNameDictionary.erase(model.locationNum);
+            throw;
+        }
+    }
+    return inView;
+}
+
+void MainSceneLogic::Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera)
+{
+    if (!placed) throw std::runtime_error("the model " + std::to_string(model.locationNum) + " is not placed");
+    const PatternEntity& pattern = Pattern(model);
+    placed->SetActive(true);
+    if (const auto marker = mTri_Instantiated.find(model.locationNum); marker != mTri_Instantiated.end())
+        if (rt::SceneObject* markerObject = marker->second.Get()) markerObject->SetActive(false);
+    checkTargetNum.clear();
+    EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
+    // Facing the user: the camera's yaw turned half round, without pitch or roll.
+    const glm::vec3 forward = camera.transform().forward();
+    const float yaw = std::atan2(forward.x, forward.z);
+    placed->transform().SetRotation(glm::angleAxis(yaw + glm::pi<float>(), glm::vec3(0, 1, 0)));
+    GetData("click_show_model", pattern.name.value_or(""), std::to_string(second), EventId());
+    // Without an audio manager the model is shown all the same, silently.
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        AudioManager::Clip clip = model.audioClip;
+        if (!clip) clip = ResManager::LoadAsset<rt::AudioClip>("Audio/hit");
+        if (clip) audio->PlayOnShot(clip, camera.transform().position(), 1.0f, true);
+    }
+    modelEvents.Invoke("revealed", model.locationNum, pattern.name.value_or(""));
+}
+
+void MainSceneLogic::Guide()
+{
+    const char* const keys[] = {"tip_recog1", "tip_recog2", "tip_recog3"};
+    if (second < 20) {
+        const std::size_t entry = second < 10 ? 0 : (second < 15 ? 1 : 2);
+        EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, entry), std::string(keys[entry]), events::Texts{});
+        return;
+    }
+    if (Arrow::second >= 11 && !getedModelList.empty()) {
+        for (const ModelPosition& listed : getedModelList) {
+            const int num = listed.locationNum;
+            if (!m_ModelTemplateDictionary.contains(num) || m_InstantiatedNameDictionary.contains(num)) continue;
+            if (checkTargetNum.find(std::to_string(num)) != std::string::npos) continue;
+            const auto placed = m_Instantiated.find(num);
+            rt::SceneObject* object = placed == m_Instantiated.end() ? nullptr : placed->second.Get();
+            target = object;
+            arrowTar->SetTarget(object);
+            arrowTar->SetTargetName(num);
+            checkTargetNum += ";" + std::to_string(num);
+            break;
+        }
+    }
+    const EventConfig& config = Configuration(*this);
+    if (!config.guideDirectionTip) throw std::runtime_error("the configuration has no direction tip");
+    EventManager::EventTrigger(events::SetTipText, static_cast<const TipPanel&>(*config.guideDirectionTip),
+                               std::string("tip_direction"), events::Texts{Arrow::direction, Arrow::relativePos});
+}
+
 void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& args)
 {
     const auto* held = args.empty() ? nullptr : args[0].As<rt::Ref<rt::SceneObject>>();
@@ -160,6 +175,8 @@ void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& 
     rt::SceneObject* child = object->Find("GameObject");
     AvatarController* controller = child ? child->GetComponent<AvatarController>() : nullptr;
     Logger::Log(object->name + ":Clicked");
+    if (controller && controller->modelPosition)
+        modelEvents.Invoke("tapped", controller->modelPosition->locationNum, Pattern(*controller->modelPosition).name.value_or(""));
     AvatarClicked(controller);
     if (auto* listener = object->GetComponent<FrameEventListener>())
         FrameEventListenerExtend::RemoveClick(*listener, {this, &MainSceneLogic::ObjInteracted}, false, {});
@@ -206,6 +223,10 @@ void MainSceneLogic::DoclickModel(AvatarController* controller)
 
 void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
 {
+    const rt::SceneObject* child = obj.Find("GameObject");
+    const AvatarController* avatar = child ? child->GetComponent<AvatarController>() : nullptr;
+    const int locationNum = avatar && avatar->modelPosition ? avatar->modelPosition->locationNum : 0;
+    const std::string name = avatar && avatar->modelPosition ? Pattern(*avatar->modelPosition).name.value_or("") : "";
     ModelMaterialData data;
     const auto gather = [&data](rt::MeshRenderer* renderer) {
         if (std::ranges::find(data.renderer, rt::Ref<rt::MeshRenderer>(renderer)) == data.renderer.end())
@@ -239,10 +260,11 @@ void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
             continue;
         }
         if (i == 0)
-            tween->OnComplete([object = rt::Ref<rt::SceneObject>(&obj), done] {
+            tween->OnComplete([object = rt::Ref<rt::SceneObject>(&obj), done, locationNum, name] {
                 if (rt::SceneObject* target = object.Get()) {
                     Logger::Log(target->name + done);
                     target->SetActive(false);
+                    modelEvents.Invoke("dissolved", locationNum, name);
                 }
             });
     }

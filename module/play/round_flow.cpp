@@ -228,13 +228,21 @@ void MainSceneLogic::ClearPlay()
     RemoveAllAnchors();
     for (const auto& [num, marker] : mTri_Instantiated) Remove(marker);
     mTri_Instantiated.clear();
-    for (const auto& [num, placed] : m_Instantiated) Remove(placed);
+    for (const auto& [num, placed] : m_Instantiated) {
+        if (!placed) continue;
+        const auto loaded = m_ModelTemplateDictionary.find(num);
+        const bool named = loaded != m_ModelTemplateDictionary.end() && loaded->second.patternEntity;
+        Remove(placed);
+        modelEvents.Invoke("destroyed", num, named ? loaded->second.patternEntity->name.value_or("") : "");
+    }
     m_Instantiated.clear();
     awardNum.clear();
     getedModelList.clear();
     m_ModelTemplateDictionary.clear();
     m_InstantiatedNameDictionary.clear();
     modelMaterialDatas.clear();
+    modelRetryPause.clear();
+    imageRetryPause.clear();
 }
 
 void MainSceneLogic::PlayAgain()
@@ -247,6 +255,8 @@ void MainSceneLogic::PlayAgain()
     created = false;
     showed = false;
     pause = false;
+    // Off until the images are in again under their new names.
+    if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager) ar->arTrackedImageManager->SetEnabled(false);
     ClearBackgroundMusic();
     ClearPlay();
     resetPositions();
@@ -258,8 +268,10 @@ void MainSceneLogic::PlayAgain()
 void MainSceneLogic::OnDestroy()
 {
     LogicManagerBase<MainSceneLogic>::OnDestroy();
+    // The start-up may have attached it more than once.
     if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager)
-        ar->arTrackedImageManager->trackedImagesChanged.Remove({this, &MainSceneLogic::OnImageChanged});
+        while (ar->arTrackedImageManager->trackedImagesChanged.Remove({this, &MainSceneLogic::OnImageChanged})) {
+        }
     if (CacheManager* cache = CacheManager::cache.Get()) {
         cache->modelCacheEvent.Remove({this, &MainSceneLogic::OnModelLoaded});
         cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});

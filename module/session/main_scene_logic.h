@@ -29,6 +29,7 @@
 #include "module/records/model_position.h"
 #include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
+#include "runtime/core/delegate.h"
 #include "runtime/core/ref.h"
 #include "runtime/core/task.h"
 #include "runtime/core/template.h"
@@ -36,6 +37,7 @@
 namespace rt {
 class ARAnchor;
 struct ARTrackedImagesChangedEventArgs;
+class Camera;
 class SceneObject;
 class Texture;
 struct PointerEventData;
@@ -264,6 +266,10 @@ private:
 
     // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
 public:
+    // What becomes of the play's models, for observers such as the desktop host's trace: the
+    // event ("requested", "placed", "revealed", "tapped", "dissolved", "destroyed"), the place
+    // and the pattern's name.
+    static inline rt::Delegate<const std::string&, int, const std::string&> modelEvents;
     // Image tracking: the step queued when a trigger image is recognised.
     void RecognitionStep();
     // Placement.
@@ -290,6 +296,11 @@ public:
     void OnDestroy() override;
 
 private:
+    // The play loop's scan: reveals each model in view that was not shown yet; whether any is.
+    bool ScanForModels();
+    void Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera);
+    // The tip when nothing is in view, by the seconds played; the pointer's retarget after 20.
+    void Guide();
     rt::Task<> ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models);
     void RoundStart(std::uint64_t play);
     void ShowTimeUp(std::uint64_t play);
@@ -298,6 +309,12 @@ private:
     bool RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const;
     // Destroys the play's objects and empties its tables (replay and teardown).
     void ClearPlay();
+    // A failed download is asked for again after a pause that doubles with each failure of the
+    // same model or image, from a quarter of a second up to 8 seconds (docs/hunt.md).
+    static double NextPause(double& pause);
+    rt::Task<> AskAgain(double seconds, std::function<void()> request);
+    std::map<const ModelPosition*, double> modelRetryPause;
+    std::map<std::string, double> imageRetryPause;
 
     // Draws the grid's offsets.
     std::mt19937 positionRandom{std::random_device{}()};

@@ -34,6 +34,7 @@
 #include "runtime/host/host_bridge.h"
 #include "runtime/input/input.h"
 #include "runtime/render/camera.h"
+#include "runtime/web/web_exchange.h"
 #include "runtime/web/web_fixture.h"
 #include "support/event_dir_builder.h"
 #include "support/temp_dir.h"
@@ -87,12 +88,19 @@ protected:
         Arrow::second = 0;
         Arrow::direction.clear();
         Arrow::relativePos.clear();
+        web.SetObserver([this](const rt::WebExchange& exchange) {
+            if (exchange.stage == rt::WebExchange::Stage::Sent) sent.push_back({rt::Time::time(), std::string(exchange.url)});
+        });
+        MainSceneLogic::modelEvents.Add(onModelEvent);
         EventManager::SetRaiseHook([this](std::string_view name, std::span<const EventArgRef> args) {
             Raise& raise = raises.emplace_back();
             raise.name = name;
             for (const EventArgRef& arg : args) {
                 if (arg.type == typeid(std::string)) raise.texts.push_back(*static_cast<const std::string*>(arg.value));
                 if (arg.type == typeid(int)) raise.numbers.push_back(*static_cast<const int*>(arg.value));
+                if (arg.type == typeid(std::vector<std::string>))
+                    for (const std::string& value : *static_cast<const std::vector<std::string>*>(arg.value))
+                        raise.texts.push_back(value);
                 if (arg.type == typeid(TipPanel))
                     raise.texts.push_back(static_cast<const TipPanel*>(arg.value)->content.value_or(""));
             }
@@ -101,6 +109,8 @@ protected:
     ~HuntFixture() override
     {
         EventManager::SetRaiseHook({});
+        MainSceneLogic::modelEvents.Remove(onModelEvent);
+        web.SetObserver({});
         rt::HostBridge::Install(nullptr);
         rt::PersistentData::SetFolder({});
         rt::PlatformLog::SetSink({});
@@ -270,6 +280,14 @@ protected:
             if (raise.name == name) found.push_back(raise);
         return found;
     }
+    // When the requests whose URL holds `part` were sent, in order.
+    std::vector<double> SentTimes(const std::string& part) const
+    {
+        std::vector<double> times;
+        for (const auto& [time, url] : sent)
+            if (url.find(part) != std::string::npos) times.push_back(time);
+        return times;
+    }
     bool Logged(const std::string& line) const
     {
         const auto lines = Logger::Lines();
@@ -293,6 +311,12 @@ protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<rt::ScriptedBackend> backend = std::make_shared<rt::ScriptedBackend>();
     std::vector<Raise> raises;
+    // The models' events as "event place".
+    std::vector<std::string> modelEvents;
+    rt::Listener<const std::string&, int, const std::string&> onModelEvent{
+        [this](const std::string& event, int place, const std::string&) { modelEvents.push_back(event + " " + std::to_string(place)); }};
+    // Requests sent: the virtual time and the URL.
+    std::vector<std::pair<double, std::string>> sent;
 };
 
 }  // namespace arhunt

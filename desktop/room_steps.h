@@ -1,0 +1,26 @@
+// Scenario steps of the room the simulated camera shows: posters hung at given poses, the
+// device's pose (look at once, turn or walk over time), and taps on the hunt's models by their
+// place (docs/scenario.md).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "desktop/scenario.h"
+#include "runtime/ar/simulated_camera.h"
+
+namespace desktop {
+
+// Whether `data` is one of the room's steps ("poster", "look", "turn", "walk", "tapModel").
+bool IsRoomStep(const nlohmann::json& data);
+// Checks the step and keeps it whole in the step's args (its action name in text); throws
+// std::runtime_error naming what is wrong.
+ScenarioStep ReadRoomStep(const nlohmann::json& data);
+
+// Runs a room step: `frame` runs one frame of `dt` seconds (for turns and walks). Throws
+// std::runtime_error when it cannot be done.
+void RunRoomStep(const ScenarioStep& step, rt::SimulatedCamera* camera, float dt, const std::function<void()>& frame);
+
+}  // namespace desktop
