@@ -156,9 +156,9 @@ public:
         rt::Ref<MainSceneLogic> controller;
         std::uint64_t generation = 0;
     };
-    // The waiting thread's body: polls the device id every 200 ms until the host's session has
-    // set it, then hands the start-up to the main loop, where it runs only if that start-up is
-    // still the current one.
+    // The waiting thread's body: polls the device id every 200 ms (and wakes when it is set) until
+    // the host's session has set it, then hands the start-up to the main loop, where it runs only if
+    // that start-up is still the current one.
     static void Thre3(std::stop_token stop, SessionWait wait);
     void GetEventLogInfo();
     void GetARConfigData();

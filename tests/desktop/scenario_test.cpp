@@ -170,4 +170,31 @@ TEST(Scenario, StepsThatCannotBeDoneAreLoggedAndFailTheRun)
     EXPECT_NE(testing_support::ReadTextFile(dir.path() / "out.txt").find("step 1"), std::string::npos);
 }
 
+TEST(Scenario, UntilRunsFramesUntilItsTraceLineAndFailsWithoutOne)
+{
+    testing_support::TempDir dir;
+    const SimRun run = RunScenario(dir, Json::parse(R"([
+        {"message": {"object": "GameRoot", "method": "CallAppFun", "argument": "u;d;t;e"}},
+        {"until": {"kind": "log", "line": "Thre3"}, "timeout": 5},
+        {"until": {"kind": "log", "line": "never written"}, "timeout": 0.5},
+        {"showPicture": {"file": "no/such/picture.png"}}
+    ])"));
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> failures;
+    std::int64_t thre3 = -1;
+    for (const auto& line : run.trace) {
+        if (line["kind"] != "log") continue;
+        const std::string text = line["line"];
+        if (text == "Thre3") thre3 = line["frame"];
+        if (text.rfind("scenario step ", 0) == 0) failures.push_back(text.substr(0, 16));
+    }
+    EXPECT_GE(thre3, 1);
+    EXPECT_LT(run.trace.back()["frame"].get<std::int64_t>(), thre3 + 31 + 2) << "the first until stopped at its line, the second ran its 30 frames";
+    EXPECT_EQ(failures, (std::vector<std::string>{"scenario step 3:", "scenario step 4:"}));
+
+    std::ofstream(dir.path() / "bad.json") << R"({"steps": [{"until": {"line": "Thre3"}, "timeout": 1}]})";
+    EXPECT_EQ(RunProgram({ARHUNT_SIM_BIN, "--script", (dir.path() / "bad.json").string()}, dir.path() / "out.txt"), 2);
+    EXPECT_NE(testing_support::ReadTextFile(dir.path() / "out.txt").find("kind"), std::string::npos);
+}
+
 }  // namespace
