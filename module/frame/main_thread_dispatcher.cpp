@@ -13,24 +13,26 @@ void MainThreadDispatcher::Awake()
     Logger::Log("MainThreadDispatcher-Awake");
 }
 
-void MainThreadDispatcher::AddJob(Job newJob)
+void MainThreadDispatcher::JobQueue::AddJob(Job newJob)
 {
     std::lock_guard guard(lock);
     jobs.push_back(std::move(newJob));
 }
 
+MainThreadDispatcher::Job MainThreadDispatcher::JobQueue::Take()
+{
+    std::lock_guard guard(lock);
+    if (jobs.empty()) return {};
+    Job job = std::move(jobs.front());
+    jobs.pop_front();
+    return job;
+}
+
+void MainThreadDispatcher::AddJob(Job newJob) { queue->AddJob(std::move(newJob)); }
+
 void MainThreadDispatcher::Update()
 {
-    for (;;) {
-        Job job;
-        {
-            std::lock_guard guard(lock);
-            if (jobs.empty()) return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
-        }
-        job();
-    }
+    while (Job job = queue->Take()) job();
 }
 
 }  // namespace arhunt

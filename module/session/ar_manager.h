@@ -73,10 +73,6 @@ public:
     // The host method's result, or "" when the call fails.
     std::string CallNativeMethod(const std::string& methodName);
     void CallNativeMethodVoid(const std::string& methodName);
-
-private:
-    rt::HostResult CallHost(const char* hostClass, const std::string& method, std::vector<std::string> args,
-                            rt::HostResultKind result);
 };
 
 // The session string as it may be logged: the access token (third part) replaced by "***".

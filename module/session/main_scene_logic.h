@@ -1,44 +1,318 @@
 // The session controller, which drives the event from the scene's start until the module is
-// left. Here: the usage beacon, which reports each counted user action with one GET, fire
-// and forget; and what the windows read and fill: the countdown formats of the AR view's timer,
-// the scan frame's corners and the panel pictures by tag.
+// left: the start-up (waiting for the host's session, the play-log, configuration and
+// trigger-image queries, the panel pictures and the allowance), the arrangement query of each
+// play, the menu and exit handlers, the usage beacon, and the hunt itself (image tracking,
+// placement, play loop and round flow, in module/play/). It talks to the windows only through the
+// event bus and to the host only through the AR manager.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "module/frame/singletons.h"
+#include "module/frame/logic_manager_base.h"
+#include "module/frame/main_thread_dispatcher.h"
+#include "module/net/http_helper.h"
+#include "module/records/event_config.h"
+#include "module/records/event_image_data.h"
+#include "module/records/event_log_info.h"
+#include "module/records/model_material_data.h"
+#include "module/records/model_position.h"
+#include "module/services/arg_array.h"
+#include "runtime/core/atomic_string.h"
+#include "runtime/core/ref.h"
 #include "runtime/core/task.h"
+#include "runtime/core/template.h"
 
 namespace rt {
+class ARAnchor;
+struct ARTrackedImagesChangedEventArgs;
+class SceneObject;
 class Texture;
-}
+struct PointerEventData;
+}  // namespace rt
 
 namespace arhunt {
 
-class MainSceneLogic : public SingletonMono<MainSceneLogic> {
+class Arrow;
+class AvatarController;
+
+class MainSceneLogic : public LogicManagerBase<MainSceneLogic> {
 public:
-    // Panel pictures by their tag.
+    // Preferences key written once the start-up has run.
+    static constexpr const char* _hasDisplayedStartInfoKey = "HasDisplayedStartInfo";
+
+    // Class-wide state.
+    // The position grid: locationNum -> point.
+    static inline std::map<int, glm::vec3> m_Vector3MapDictionary;
+    // Models already revealed in this play.
+    static inline std::map<int, std::string> m_InstantiatedNameDictionary;
+    // Placed model objects and hidden marker objects of this play, by locationNum.
+    static inline std::map<int, rt::Ref<rt::SceneObject>> m_Instantiated;
+    static inline std::map<int, rt::Ref<rt::SceneObject>> mTri_Instantiated;
+    // The arrangement of this play has been requested (a play is under way for the menu);
+    // cleared by every successful play-log answer and by the replay.
+    static inline bool created = false;
+    // A play's search is running.
+    static inline bool showed = false;
+
+    // The arrangement as the server sent it, in server order.
+    std::vector<ModelPosition> getedModelList;
+    // One anchor per placed model.
+    std::vector<rt::Ref<rt::ARAnchor>> m_Anchors;
+    // Loaded models of this play by locationNum.
+    std::map<int, ModelPosition> m_ModelTemplateDictionary;
+    // Panel pictures by their tag; none stored for a picture that could not be fetched.
     std::map<std::string, std::shared_ptr<rt::Texture>> m_PanelImageDic;
+    // The marker template "Prefabs/Arrow", loaded before the first frame.
+    std::shared_ptr<rt::Template> arrow;
+    // The QR screen was asked for during a play; the exit dialog's leave then opens it.
+    bool exitFromQr = false;
+    // The model in view or last tapped.
+    int currentModelNum = -1;
+    // Seconds played, and the time gathered toward the next second.
+    int second = 0;
+    float totalTime = 0.0f;
+    // The direction pointer and its target.
+    rt::Ref<rt::SceneObject> target;
+    rt::Ref<Arrow> arrowTar;
+    // Pointer targets already used.
+    std::string checkTargetNum;
+    // Seconds since the last tap.
+    int clickdelay = 3;
+    // Radii of the near and far probes in front of the camera, metres.
+    float scanDistanceStart = 0.5f;
+    float scanDistanceEnd = 0.6f;
+    // The play log: plays allowed per day, plays made today, seconds of a play.
+    int maxTodayPlayTimes = 0;
+    int attendedTimes = 0;
+    int maxCountDown = 0;
+    // Seconds left in the play.
+    int currentSecond = 0;
+    // Finds that end a play, and finds in this play.
+    int countTreasure = 0;
+    int findedObjNum = 0;
+    // A trigger image has been recognised in this play.
+    bool snaped = false;
+    // Countdown and scan stopped.
+    bool pause = false;
+    // Trigger images of the event, and those added to the tracker so far (never reset).
+    int augmentTotal = 0;
+    int augmentAdded = 0;
+    // The recognition window in screen pixels: its centre and half sizes. Set when the
+    // controller is created and again from the scan frame by every trigger-image query.
+    float cx = 0.0f;
+    float cy = 0.0f;
+    float offsetw = 0.0f;
+    float offseth = 0.0f;
     // The scan frame's corners in screen pixels: bottom left, top left, top right, bottom right.
     std::array<glm::vec3, 4> corners{};
+    // Length of a dissolve, seconds.
+    float disappearDuration = 2.0f;
+    // The latest play-log answer, the event configuration and the trigger-image answer.
+    std::optional<InfoData> infoData;
+    std::optional<EventConfig> resultData;
+    std::optional<TrigglerImage> trigglerImage;
+    // Materials of dissolving objects.
+    std::vector<ModelMaterialData> modelMaterialDatas;
     // The timer's texts before and after the seconds left; lastCountDown from 10 seconds down.
     std::vector<std::string> normalCountDown;
     std::vector<std::string> lastCountDown;
+    // Award signs of the tapped models, in tap order.
+    std::vector<std::string> awardNum;
+    // The most recently started delay task.
+    rt::TaskHandle delayTask;
 
-    // Reports action `tea` with label `tel`, value `tev` and category `tec` (empty strings for
-    // empty parts) to the tracking host, with the session's user and device ids.
+    MainSceneLogic() = default;
+    ~MainSceneLogic() override;
+
+    // Lifecycle: the recognition window's first values; the first-frame step.
+    void Awake() override;
+    void Start() override;
+    void RegisterEventListener() override;
+    void CancelEventListener() override;
+
+    // Start-up.
+    void EnterAR();
+    // Also the replay's restart: shows the start, reports it and waits for the session again.
+    void LoadMainDelay();
+    void ShowMain();
+    // What the waiting thread holds: the device id's reader, the main-thread queue, and the
+    // controller and start-up it works for.
+    struct SessionWait {
+        rt::AtomicString::Reader deviceId;
+        std::shared_ptr<MainThreadDispatcher::JobQueue> queue;
+        rt::Ref<MainSceneLogic> controller;
+        std::uint64_t generation = 0;
+    };
+    // The waiting thread's body: polls the device id every 200 ms until the host's session has
+    // set it, then hands the start-up to the main loop, where it runs only if that start-up is
+    // still the current one.
+    static void Thre3(std::stop_token stop, SessionWait wait);
+    void GetEventLogInfo();
+    void GetARConfigData();
+    void DownLoadPanelsImages(const EventConfig& data, std::function<void()> showFirstImage);
+    void ShowFirstTipImage();
+    void showTodayTimes();
+    // The trigger-image query.
+    void GetEventLogin();
+    // The arrangement query, once per play after a recognition.
+    void GetEventDetail();
+
+    // Delay helpers; delayTask is shared by all of them.
+    void SetDelay(float sec, std::function<void()> action);
+    void SetNextFrame(std::function<void()> action);
+    rt::Task<> DoSetDelay(float sec, std::function<void()> action);
+    rt::Task<> DoSetDelay(std::function<void()> action);
+    void CloseCroutine();
+
+    // Menu, navigation and exit.
+    void BackButtonClick();
+    void QRButtonClick();
+    void AdvButtonClick(std::string advUrl);
+    void QRBottomClick();
+    void LeftButtonClick();
+    void RightButtonClick();
+    void ShowExitWindow();
+
+    // Host calls of the controller: the host method's result, or "1" when the call fails.
+    std::string CallNativeMethod(const std::string& methodName);
+    void CallNativeMethodVoid(const std::string& methodName);
+
+    // Usage beacon: reports action `tea` with label `tel`, value `tev` and category `tec` (empty
+    // strings for empty parts) to the tracking host, with the session's user and device ids.
     void GetData(const std::string& tea, const std::string& tel, const std::string& tev, const std::string& tec);
     // Sends a plain GET to `url` as a task of the controller; nothing waits for the answer.
     void Get(const std::string& url);
 
+    // The hunt's entry points that the start-up and the menu reach (module/play/).
+    void resetPositions();
+    void DownLoadImages();
+    void OnImageLoaded(const ImageObject& t, bool successed, std::shared_ptr<rt::Texture> imgToTexture2d);
+    void OnImageChanged(const rt::ARTrackedImagesChangedEventArgs& args);
+    void OnModelLoaded(std::shared_ptr<ModelPosition> modelPosition, bool successed);
+    void DownLoadModeResource();
+    void onEnterDoor();
+    void onTimesUp();
+    void onOutDoor();
+    void StopCountDown();
+    void startSearching(int sec);
+
 private:
+    using Send = void (MainSceneLogic::*)();
+    using AnswerHandler = void (MainSceneLogic::*)(const HttpResponse&);
+
     rt::Task<> Report(std::string url);
+    // The start-up job that the waiting thread hands over, and the work after it.
+    void OnSessionArrived();
+    void StartUpWork();
+    // The answers of the queries.
+    void OnEventLogInfo(const HttpResponse& response);
+    void OnARConfigData(const HttpResponse& response);
+    void OnEventLogin(const HttpResponse& response);
+    void OnEventDetail(const HttpResponse& response);
+    // Once the panel pictures that the next steps show have arrived: on to the allowance check.
+    void AfterPanelPictures();
+    void AllowanceCheck();
+    void ShowNoChanceWindow();
+    void LeaveAction();
+    void StayAction();
+    // Reports through a job, at the next drain of the main-thread queue (the module is being left).
+    void HandReport(std::string tea, std::string tel, std::string tev);
+    // The picture stored under `tag` if it is the one fetched from `url`, else none: a dialog
+    // never shows a picture that another record with the same tag brought.
+    std::shared_ptr<rt::Texture> PanelPicture(const std::optional<std::string>& tag,
+                                              const std::optional<std::string>& url) const;
+
+    // The callback of a query sent now: it runs `handler` only while this start-up is current.
+    HttpHelperPostGetCallback Answer(const char* query, AnswerHandler handler);
+    // Sends a failed query again, at once or once its pause has passed (docs/startup.md).
+    void Retry(const char* query, Send send);
+    // The same through a job, running `first` before it.
+    void RetryAsJob(const char* query, Send send, std::function<void()> first = {});
+    rt::Task<> SendLater(double seconds, Send send);
+    // A successful answer of `query`: its next retry pause starts short again.
+    void Succeeded(const char* query);
+    // Runs `job` as a job of the main-thread queue while this start-up is current.
+    void HandJob(std::function<void()> job);
+
+    // The current waiting thread; a newer start-up supersedes an older one's job.
+    std::jthread waitingThread;
+    std::uint64_t startGeneration = 0;
+    // Retry pacing per query: when it was last sent, its current pause and a retry waiting.
+    struct RetryPace {
+        double lastSent = -1.0e9;
+        double pause = 0.0;
+        rt::TaskHandle pending;
+    };
+    std::map<std::string, RetryPace, std::less<>> retryPace;
+    // The panel pictures' request round (a newer one drops the older one's pictures) and the
+    // address each stored picture came from.
+    std::uint64_t panelRound = 0;
+    std::map<std::string, std::string> panelImageUrl;
+    // The arrangement query as last sent, for the log.
+    std::string arrangementUrl;
+
+    // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
+public:
+    // Image tracking: the step queued when a trigger image is recognised.
+    void RecognitionStep();
+    // Placement.
+    void CreateEnterZero();
+    void CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition);
+    // Play loop and taps.
+    void LateUpdate() override;
+    void ObjInteracted(const rt::PointerEventData& pointerEventData, const ArgArray& args);
+    void AvatarClicked(AvatarController* avatarCntroller);
+    void DoclickModel(AvatarController* controller);
+    void ObjHideEffect(rt::SceneObject& obj);
+    // Round flow.
+    int CurrentSecond() const { return currentSecond; }
+    // Raises "SetCountDown" with the value and the pause flag, then stores it.
+    void SetCurrentSecond(int value);
+    int FindedObjNum() const { return findedObjNum; }
+    void SetFindedObjNum(int value);
+    void showFindCountText();
+    void stopSearching();
+    void ShowOver();
+    void PlayAgain();
+    void RemoveAllAnchors();
+    // The teardown: the base's own, then the hunt's listeners, objects and tables.
+    void OnDestroy() override;
+
+private:
+    rt::Task<> ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models);
+    void RoundStart(std::uint64_t play);
+    void ShowTimeUp(std::uint64_t play);
+    // The models requested in this play: a report for any other record (one still in flight
+    // when a replay began) is dropped.
+    bool RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const;
+    // Destroys the play's objects and empties its tables (replay and teardown).
+    void ClearPlay();
+    // A failed download is asked for again after a pause that doubles with each failure of the
+    // same model or image, from a quarter of a second up to 8 seconds (docs/hunt.md).
+    static double NextPause(double& pause);
+    rt::Task<> AskAgain(double seconds, std::function<void()> request);
+    std::map<const ModelPosition*, double> modelRetryPause;
+    std::map<std::string, double> imageRetryPause;
+
+    // Draws the grid's offsets.
+    std::mt19937 positionRandom{std::random_device{}()};
+    // The model requests of this play, stopped by a replay or the teardown.
+    rt::TaskHandle modelRequestTask;
+    std::vector<std::shared_ptr<ModelPosition>> requestedModels;
+    // Counts plays: a continuation of an earlier play (an entry countdown, the time-up display)
+    // finds it changed and does nothing.
+    std::uint64_t playNumber = 0;
 };
 
 }  // namespace arhunt

@@ -1,0 +1,164 @@
+// Model placement: the arrangement is asked for once per play, its models are requested half a
+// second apart and each one that arrives is placed, hidden, at its grid point.
+#include <algorithm>
+#include <string>
+
+#include "module/frame/logger.h"
+#include "module/net/cache_manager.h"
+#include "module/play/avatar_controller.h"
+#include "module/play/mesh_tool.h"
+#include "module/play/position_grid.h"
+#include "module/session/ar_manager.h"
+#include "module/session/main_scene_logic.h"
+#include "module/ui/frame_event_listener_extend.h"
+#include "runtime/ar/ar_anchor.h"
+#include "runtime/core/application.h"
+#include "runtime/core/scene_object.h"
+#include "runtime/physics/box_collider.h"
+#include "runtime/physics/collider.h"
+
+namespace arhunt {
+namespace {
+
+std::string PatternName(const ModelPosition& model)
+{
+    return model.patternEntity ? model.patternEntity->name.value_or("") : std::string();
+}
+
+}  // namespace
+
+void MainSceneLogic::resetPositions()
+{
+    BuildPositionGrid(m_Vector3MapDictionary, positionRandom);
+}
+
+void MainSceneLogic::CreateEnterZero()
+{
+    if (created) return;
+    created = true;
+    if (ARManager* ar = ARManager::Instance.Get()) ar->Genuuid();
+    GetEventDetail();
+}
+
+void MainSceneLogic::DownLoadModeResource()
+{
+    StopTask(modelRequestTask);
+    requestedModels.clear();
+    for (const ModelPosition& model : getedModelList) requestedModels.push_back(std::make_shared<ModelPosition>(model));
+    modelRequestTask = StartTask(ModelRequests(requestedModels));
+}
+
+rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models)
+{
+    for (auto& model : models) {
+        co_await rt::WaitForSeconds{0.5};
+        if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(model);
+    }
+}
+
+double MainSceneLogic::NextPause(double& pause)
+{
+    pause = pause <= 0.0 ? 0.25 : std::min(pause * 2.0, 8.0);
+    return pause;
+}
+
+rt::Task<> MainSceneLogic::AskAgain(double seconds, std::function<void()> request)
+{
+    co_await rt::WaitForSeconds{seconds};
+    request();
+}
+
+bool MainSceneLogic::RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const
+{
+    return std::ranges::find(requestedModels, modelPosition) != requestedModels.end();
+}
+
+void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succeed)
+{
+    if (!t) return;
+    if (!RequestedInThisPlay(t)) {
+        Logger::Log("OnModelLoaded: " + PatternName(*t) + " belongs to an earlier play and is dropped");
+        return;
+    }
+    if (!succeed) {
+        const double pause = NextPause(modelRetryPause[t.get()]);
+        Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + std::to_string(pause) + " s");
+        StartTask(AskAgain(pause, [this, t] {
+            if (!RequestedInThisPlay(t)) return;
+            if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
+        }));
+        return;
+    }
+    const std::string name = PatternName(*t);
+    Logger::Log("加载完成：" + name);
+    const auto point = m_Vector3MapDictionary.find(t->locationNum);
+    if (point == m_Vector3MapDictionary.end()) {
+        Logger::Log("加载完成222：" + name);
+        return;
+    }
+    if (m_ModelTemplateDictionary.contains(t->locationNum)) {
+        Logger::Log("OnModelLoaded: " + name + " is not placed, the place " + std::to_string(t->locationNum) +
+                    " is taken");
+        return;
+    }
+    if (!t->modelTemplate) {
+        Logger::Log("OnModelLoaded: the bundle of " + name + " holds no model of that name; it is not placed");
+        return;
+    }
+    t->position = point->second;
+    m_ModelTemplateDictionary[t->locationNum] = *t;
+    if (arrow) {
+        rt::SceneObject* marker = rt::Application::Current().Instantiate(*arrow);
+        marker->transform().SetPosition(t->position);
+        mTri_Instantiated[t->locationNum] = marker;
+        marker->SetActive(false);
+    } else {
+        Logger::Log("OnModelLoaded: no marker template Prefabs/Arrow");
+    }
+    CreateScanedModelPosition(t->locationNum, t);
+}
+
+void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition)
+{
+    rt::Application& app = rt::Application::Current();
+    rt::SceneObject* object = app.Instantiate(*modelPosition->modelTemplate);
+    object->transform().SetPosition(modelPosition->position);
+    m_Instantiated[pid] = object;
+
+    rt::SceneObject* child = object->Find("GameObject");
+    if (!child) {
+        // Taps on such a model could never be resolved: it is not placed at all.
+        Logger::Log("CreateScanedModelPosition: the model " + PatternName(*modelPosition) +
+                    " has no child GameObject; it is not placed");
+        app.DestroyImmediate(object);
+        m_Instantiated.erase(pid);
+        m_ModelTemplateDictionary.erase(pid);
+        if (const auto marker = mTri_Instantiated.find(pid); marker != mTri_Instantiated.end()) {
+            if (rt::SceneObject* markerObject = marker->second.Get()) app.DestroyImmediate(markerObject);
+            mTri_Instantiated.erase(marker);
+        }
+        return;
+    }
+    auto* avatar = child->GetComponent<AvatarController>();
+    if (!avatar) avatar = child->AddComponent<AvatarController>();
+    avatar->Init(modelPosition);
+
+    if (object->GetComponentsInChildren<rt::Collider>(true).empty()) MeshTool::SpownCollider(*object);
+    // On the model's root, so that a tap on any of its colliders (the trigger box below
+    // included) reaches it.
+    auto* listener = object->GetComponent<FrameEventListener>();
+    if (!listener) listener = object->AddComponent<FrameEventListener>();
+    FrameEventListenerExtend::OnClick(*listener, {this, &MainSceneLogic::ObjInteracted},
+                                      {rt::Ref<rt::SceneObject>(object)});
+
+    if (object->GetComponentsInChildren<rt::BoxCollider>(true).empty()) {
+        auto* box = object->AddComponent<rt::BoxCollider>();
+        box->size = {1.25f, 1.15f, 1.25f};
+        box->isTrigger = true;
+        box->SetEnabled(true);
+    }
+    if (!object->GetComponent<rt::ARAnchor>()) m_Anchors.emplace_back(object->AddComponent<rt::ARAnchor>());
+    object->SetActive(false);
+}
+
+}  // namespace arhunt

@@ -1,0 +1,251 @@
+// The play loop, after each frame's updates: the countdown clock, the scan for the model the
+// scan frame points at (every fifth frame), its reveal, the guidance tips, and the taps on the
+// revealed models with their click animation, award sign and dissolve.
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "module/frame/logger.h"
+#include "module/play/arrow.h"
+#include "module/play/avatar_controller.h"
+#include "module/play/hunt_support.h"
+#include "module/services/audio_manager.h"
+#include "module/services/res_manager.h"
+#include "module/session/main_scene_logic.h"
+#include "module/ui/event_catalogue.h"
+#include "module/ui/frame_event_listener_extend.h"
+#include "runtime/core/scene_object.h"
+#include "runtime/core/time.h"
+#include "runtime/input/input.h"
+#include "runtime/physics/box_collider.h"
+#include "runtime/render/camera.h"
+#include "runtime/render/mesh_renderer.h"
+#include "runtime/ui/tween.h"
+
+namespace arhunt {
+namespace {
+
+const EventConfig& Configuration(const MainSceneLogic& logic)
+{
+    if (!logic.resultData) throw std::runtime_error("no event configuration");
+    return *logic.resultData;
+}
+
+const TipPanel& GuideEntry(const MainSceneLogic& logic, std::size_t index)
+{
+    const EventConfig& config = Configuration(logic);
+    if (!config.guideTip || config.guideTip->size() <= index)
+        throw std::runtime_error("the configuration has no guide tip " + std::to_string(index + 1));
+    return (*config.guideTip)[index];
+}
+
+const PatternEntity& Pattern(const ModelPosition& model)
+{
+    static const PatternEntity none;
+    return model.patternEntity ? *model.patternEntity : none;
+}
+
+}  // namespace
+
+void MainSceneLogic::LateUpdate()
+{
+    if (showed && !pause) {
+        totalTime += rt::Time::deltaTime();
+        if (totalTime >= 1.0f) {
+            SetCurrentSecond(currentSecond - 1);
+            ++clickdelay;
+            totalTime -= 1.0f;
+        }
+        second = maxCountDown - currentSecond;
+    }
+    if (rt::Time::frameCount() % 5 == 0 && showed) {
+        if (getedModelList.empty() || pause) return;
+        try {
+            const rt::Camera* camera = rt::Camera::Main();
+            if (!camera) throw std::runtime_error("the scene has no main camera");
+            const glm::vec3 cameraPosition = camera->transform().position();
+            const rt::Ray ray = camera->ScreenPointToRay({cx, cy});
+            currentModelNum = -1;
+            bool inView = false;
+            for (const ModelPosition& listed : getedModelList) {
+                const auto loaded = m_ModelTemplateDictionary.find(listed.locationNum);
+                if (loaded == m_ModelTemplateDictionary.end()) continue;
+                const ModelPosition& model = loaded->second;
+                const PatternEntity& pattern = Pattern(model);
+                const glm::vec3 nearProbe = ray.GetPoint(static_cast<float>(pattern.start));
+                const glm::vec3 farProbe = ray.GetPoint(static_cast<float>(pattern.end));
+                if (!(glm::distance(farProbe, model.position) < scanDistanceEnd ||
+                      glm::distance(nearProbe, model.position) < scanDistanceStart))
+                    continue;
+                inView = true;
+                rt::SceneObject* placed = nullptr;
+                if (const auto it = m_Instantiated.find(model.locationNum); it != m_Instantiated.end())
+                    placed = it->second.Get();
+                if (placed) {
+                    const auto boxes = placed->GetComponentsInChildren<rt::BoxCollider>(true);
+                    const float distance = glm::distance(cameraPosition, placed->transform().position());
+                    if (!boxes.empty() && distance >= 0.2f && distance >= glm::length(boxes.front()->size) &&
+                        clickdelay >= 4 && placed->activeSelf())
+                        EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
+                }
+                currentModelNum = model.locationNum;
+                if (m_InstantiatedNameDictionary.contains(model.locationNum)) continue;
+                m_InstantiatedNameDictionary[model.locationNum] = pattern.name.value_or("");
+                try {
+                    if (!placed) throw std::runtime_error("the model " + std::to_string(model.locationNum) + " is not placed");
+                    placed->SetActive(true);
+                    if (const auto marker = mTri_Instantiated.find(model.locationNum); marker != mTri_Instantiated.end())
+                        if (rt::SceneObject* markerObject = marker->second.Get()) markerObject->SetActive(false);
+                    checkTargetNum.clear();
+                    EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
+                    const glm::vec3 forward = camera->transform().forward();
+                    const float yaw = std::atan2(forward.x, forward.z);
+                    placed->transform().SetRotation(glm::angleAxis(yaw + glm::pi<float>(), glm::vec3(0, 1, 0)));
+                    GetData("click_show_model", pattern.name.value_or(""), std::to_string(second), EventId());
+                    AudioManager* audio = AudioManager::Instance.Get();
+                    if (!audio) throw std::runtime_error("the scene has no audio manager");
+                    AudioManager::Clip clip = model.audioClip;
+                    if (!clip) clip = ResManager::LoadAsset<rt::AudioClip>("Audio/hit");
+                    if (clip) audio->PlayOnShot(clip, cameraPosition, 1.0f, true);
+                } catch (...) {
+                    m_InstantiatedNameDictionary.erase(model.locationNum);
+                    throw;
+                }
+            }
+            if (!inView && clickdelay >= 4) {
+                if (second < 10) {
+                    EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, 0), std::string("tip_recog1"), events::Texts{});
+                } else if (second < 15) {
+                    EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, 1), std::string("tip_recog2"), events::Texts{});
+                } else if (second < 20) {
+                    EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, 2), std::string("tip_recog3"), events::Texts{});
+                } else {
+                    if (Arrow::second >= 11 && !getedModelList.empty()) {
+                        for (const ModelPosition& listed : getedModelList) {
+                            const int num = listed.locationNum;
+                            if (!m_ModelTemplateDictionary.contains(num) || m_InstantiatedNameDictionary.contains(num)) continue;
+                            if (checkTargetNum.find(std::to_string(num)) != std::string::npos) continue;
+                            const auto placed = m_Instantiated.find(num);
+                            rt::SceneObject* object = placed == m_Instantiated.end() ? nullptr : placed->second.Get();
+                            target = object;
+                            arrowTar->SetTarget(object);
+                            arrowTar->SetTargetName(num);
+                            checkTargetNum += ";" + std::to_string(num);
+                            break;
+                        }
+                    }
+                    const EventConfig& config = Configuration(*this);
+                    if (!config.guideDirectionTip) throw std::runtime_error("the configuration has no direction tip");
+                    EventManager::EventTrigger(events::SetTipText, static_cast<const TipPanel&>(*config.guideDirectionTip),
+                                               std::string("tip_direction"), events::Texts{Arrow::direction, Arrow::relativePos});
+                }
+            }
+        } catch (const std::exception& error) {
+            Logger::Log(std::string("created") + error.what());
+        }
+    }
+    if (rt::Input::GetMouseButtonDown(0)) {
+        Logger::Log("augmentTotal:" + std::to_string(augmentTotal));
+        Logger::Log("augmentAdded:" + std::to_string(augmentAdded));
+    }
+}
+
+void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& args)
+{
+    const auto* held = args.empty() ? nullptr : args[0].As<rt::Ref<rt::SceneObject>>();
+    rt::SceneObject* object = held ? held->Get() : nullptr;
+    if (!object) return;
+    rt::SceneObject* child = object->Find("GameObject");
+    AvatarController* controller = child ? child->GetComponent<AvatarController>() : nullptr;
+    Logger::Log(object->name + ":Clicked");
+    AvatarClicked(controller);
+    if (auto* listener = object->GetComponent<FrameEventListener>())
+        FrameEventListenerExtend::RemoveClick(*listener, {this, &MainSceneLogic::ObjInteracted}, false, {});
+    SetFindedObjNum(findedObjNum + 1);
+    if (!controller || !controller->modelPosition) return;
+    const std::string clickAniName = Pattern(*controller->modelPosition).clickAniName.value_or("");
+    const auto cut = clickAniName.find('_');
+    if (cut == std::string::npos) return;
+    const auto next = clickAniName.find('_', cut + 1);
+    if (clickAniName.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1) == "hide")
+        ObjHideEffect(*object);
+}
+
+void MainSceneLogic::AvatarClicked(AvatarController* avatarCntroller)
+{
+    Logger::Log("AvatarClicked");
+    if (!showed || !avatarCntroller || !avatarCntroller->modelPosition) return;
+    try {
+        const ModelPosition& model = *avatarCntroller->modelPosition;
+        currentModelNum = model.locationNum;
+        DoclickModel(avatarCntroller);
+        if (avatarCntroller->animator) {
+            const std::string name = Pattern(model).name.value_or("");
+            avatarCntroller->Play("Play", "click", 1.05f, [self = rt::Ref<MainSceneLogic>(this), name] {
+                if (MainSceneLogic* logic = self.Get())
+                    logic->GetData("click_model", name, std::to_string(logic->second), EventId());
+            });
+        }
+    } catch (const std::exception& error) {
+        Logger::Log(std::string("AvatarClickedError:") + error.what());
+    }
+}
+
+void MainSceneLogic::DoclickModel(AvatarController* controller)
+{
+    if (!showed || !controller || !controller->modelPosition) return;
+    const ModelPosition& model = *controller->modelPosition;
+    clickdelay = 0;
+    awardNum.push_back(model.patternSign.value_or(""));
+    Logger::Log("DoclickModel:" + Pattern(model).name.value_or("") + ";" + std::to_string(model.locationNum));
+    currentModelNum = model.locationNum;
+    EventManager::EventTrigger(events::SetTip, Pattern(model).promptWord.value_or(""));
+}
+
+void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
+{
+    ModelMaterialData data;
+    const auto gather = [&data](rt::MeshRenderer* renderer) {
+        if (std::ranges::find(data.renderer, rt::Ref<rt::MeshRenderer>(renderer)) == data.renderer.end())
+            data.renderer.emplace_back(renderer);
+        for (const auto& material : renderer->materials)
+            if (material && std::ranges::find(data.materials, material) == data.materials.end())
+                data.materials.push_back(material);
+    };
+    const auto renderers = obj.GetComponentsInChildren<rt::MeshRenderer>(true);
+    for (rt::MeshRenderer* renderer : renderers) gather(renderer);
+    if (!obj.GetComponent<rt::MeshRenderer>()) Logger::Log("materialsList.Count：" + std::to_string(data.materials.size()));
+    const std::vector<std::shared_ptr<rt::Material>> materials = data.materials;
+    modelMaterialDatas.push_back(std::move(data));
+    Logger::Log("modelMaterialDatas.Count：" + std::to_string(modelMaterialDatas.size()));
+
+    rt::TweenEngine& tweens = rt::TweenEngine::Current();
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        const std::shared_ptr<rt::Material>& material = materials[i];
+        rt::TweenHandle tween;
+        std::string done = ":SetActive(false)";
+        if (material->shader == rt::Material::kDissolveShader) {
+            tween = tweens.Float(material, "_progress", 1.0f, disappearDuration);
+            done = ":SetDissolved";
+        } else if (material->shader == rt::Material::kAlphaBlendShader) {
+            tween = tweens.Float(material, "_Alpha", 0.0f, disappearDuration);
+        } else if (material->shader == rt::Material::kLitShader) {
+            const glm::vec4 color = material->GetColor();
+            tween = tweens.Color(material, rt::Material::kColor, glm::vec4(glm::vec3(color), 0.0f), disappearDuration);
+        } else {
+            Logger::Log("shader错误：" + material->shader);
+            continue;
+        }
+        if (i == 0)
+            tween->OnComplete([object = rt::Ref<rt::SceneObject>(&obj), done] {
+                if (rt::SceneObject* target = object.Get()) {
+                    Logger::Log(target->name + done);
+                    target->SetActive(false);
+                }
+            });
+    }
+}
+
+}  // namespace arhunt

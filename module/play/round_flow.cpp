@@ -1,0 +1,286 @@
+// Round flow: the entry countdown, the search's start and stop, the two ways a round ends, the
+// result with its confirm action, the replay and the teardown.
+#include <string>
+
+#include "module/frame/commands.h"
+#include "module/frame/logger.h"
+#include "module/net/cache_manager.h"
+#include "module/play/hunt_support.h"
+#include "module/services/audio_manager.h"
+#include "module/session/ar_manager.h"
+#include "module/session/main_scene_logic.h"
+#include "module/ui/event_catalogue.h"
+#include "module/ui/ui_manager.h"
+#include "module/ui/windows/ui_ar_view_window.h"
+#include "module/ui/windows/ui_over_window.h"
+#include "runtime/ar/ar_anchor.h"
+#include "runtime/ar/ar_tracked_image_manager.h"
+#include "runtime/assets/sprite.h"
+#include "runtime/core/application.h"
+#include "runtime/core/scene_object.h"
+
+namespace arhunt {
+namespace {
+
+void ShowElement(const char* element)
+{
+    EventManager::EventTrigger(events::ShowUIElement, typeid(UI_ARViewWindow), std::string(element));
+}
+
+void HideElement(const char* element)
+{
+    EventManager::EventTrigger(events::HideUIElement, typeid(UI_ARViewWindow), std::string(element));
+}
+
+void ClearBackgroundMusic()
+{
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->ClearBGAudio();
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Makes the object inactive and destroys it at the end of the frame.
+void Remove(const rt::Ref<rt::SceneObject>& held)
+{
+    if (rt::SceneObject* object = held.Get()) {
+        object->SetActive(false);
+        rt::Application::Current().Destroy(object);
+    }
+}
+
+}  // namespace
+
+void MainSceneLogic::SetCurrentSecond(int value)
+{
+    EventManager::EventTrigger(events::SetCountDown, value, pause);
+    currentSecond = value;
+}
+
+void MainSceneLogic::SetFindedObjNum(int value)
+{
+    findedObjNum = value;
+    showFindCountText();
+}
+
+void MainSceneLogic::showFindCountText()
+{
+    std::string content;
+    if (resultData && resultData->leaveTreasureTip) content = resultData->leaveTreasureTip->content.value_or("");
+    EventManager::EventTrigger(events::SetToptipText, content, countTreasure - findedObjNum);
+}
+
+void MainSceneLogic::StopCountDown()
+{
+    pause = true;
+    onTimesUp();
+}
+
+void MainSceneLogic::stopSearching() { pause = true; }
+
+void MainSceneLogic::startSearching(int sec)
+{
+    if (!showed) return;
+    pause = false;
+    ShowElement("TimerText");
+    SetCurrentSecond(sec);
+}
+
+void MainSceneLogic::onEnterDoor()
+{
+    const EventConfig config = resultData.value_or(EventConfig{});
+    EventManager::EventTrigger(events::SetTipText, static_cast<TipPanel>(config.joiningTip.value_or(JoiningTip{})),
+                               std::string("tip_countDown"), events::Texts{});
+    HideElement("FirstTipImage");
+    HideElement("MenuPanel");
+    EventManager::EventTrigger(events::SetAdv, config.advertList.value_or(std::vector<AdvertList>{}), 5.0f);
+    ShowElement("EnterPanel");
+    EventManager::EventTrigger(events::SetEnterText, std::make_shared<CountDown>(5, "Start", 1.0f, 1.3f, 1.0f),
+                               events::Callback([self = rt::Ref<MainSceneLogic>(this), play = playNumber] {
+                                   if (MainSceneLogic* logic = self.Get()) logic->RoundStart(play);
+                               }));
+}
+
+void MainSceneLogic::RoundStart(std::uint64_t play)
+{
+    if (play != playNumber) return;
+    SetFindedObjNum(0);
+    HideElement("EnterPanel");
+    ShowElement("ScanPanel");
+    const std::vector<GuideTip> tips = resultData ? resultData->guideTip.value_or(std::vector<GuideTip>{}) : std::vector<GuideTip>{};
+    if (tips.empty()) Logger::Log("RoundStart: the configuration has no guide tip");
+    EventManager::EventTrigger(events::SetTipText, tips.empty() ? TipPanel{} : static_cast<TipPanel>(tips.front()),
+                               std::string("tip_recog1"), events::Texts{});
+    showed = true;
+    startSearching(maxCountDown);
+}
+
+void MainSceneLogic::onTimesUp()
+{
+    if (!showed) return;
+    showed = false;
+    if (second > maxCountDown - 2)
+        GetData("click_time_out", "treasure", std::to_string(findedObjNum), EventId());
+    else
+        GetData("click_finish", "time", std::to_string(second), EventId());
+    onOutDoor();
+}
+
+void MainSceneLogic::onOutDoor()
+{
+    if (findedObjNum == countTreasure) {
+        ShowOver();
+        return;
+    }
+    delayTask = StartTask(DoSetDelay(0.2f, [this, play = playNumber] {
+        HandJob([this, play] { ShowTimeUp(play); });
+    }));
+}
+
+void MainSceneLogic::ShowTimeUp(std::uint64_t play)
+{
+    if (play != playNumber) return;
+    ShowElement("EnterPanel");
+    std::string timeUpText;
+    if (resultData && resultData->arViewWindow) timeUpText = resultData->arViewWindow->timeUpText.value_or("");
+    EventManager::EventTrigger(events::SetEnterText, std::make_shared<CountDown>(0, timeUpText, 1.0f, 1.3f, 1.0f),
+                               events::Callback([self = rt::Ref<MainSceneLogic>(this), play] {
+                                   MainSceneLogic* logic = self.Get();
+                                   if (!logic || play != logic->playNumber) return;
+                                   HideElement("EnterPanel");
+                                   logic->ShowOver();
+                               }));
+}
+
+void MainSceneLogic::ShowOver()
+{
+    pause = true;
+    showed = false;
+    ClearBackgroundMusic();
+    HideElement("TimerText");
+    HideElement("ScanPanel");
+    HideElement("TipPanel");
+    UIManager* ui = UIManager::Instance.Get();
+    UI_OverWindow* over = ui ? ui->Show<UI_OverWindow>(-1) : nullptr;
+
+    const bool playsLeft = attendedTimes < maxTodayPlayTimes;
+    const std::size_t entry = findedObjNum > 0 ? 1 : (playsLeft ? 0 : 2);
+    events::Callback confirm;
+    const rt::Ref<MainSceneLogic> self(this);
+    if (findedObjNum > 0) {
+        confirm = [self] {
+            MainSceneLogic* logic = self.Get();
+            if (!logic) return;
+            Logger::Log("click-前往領獎");
+            logic->GetData("click_receive_redpack", "", "", EventId());
+            if (ARManager* ar = ARManager::Instance.Get()) ar->OpenAwardActivity(logic->awardNum);
+        };
+    } else if (playsLeft) {
+        confirm = [self] {
+            Logger::Log("click-再玩一次");
+            if (MainSceneLogic* logic = self.Get()) logic->PlayAgain();
+        };
+    } else {
+        confirm = [] {
+            Logger::Log("click-再玩一次");
+            GameCloseCommand().Excute();
+        };
+    }
+
+    TimeOverTip tip;
+    if (resultData && resultData->timeOverTip && resultData->timeOverTip->size() > entry)
+        tip = (*resultData->timeOverTip)[entry];
+    else
+        Logger::Log("ShowOver: the configuration has no result entry " + std::to_string(entry));
+    std::shared_ptr<rt::Sprite> sprite;
+    if (const auto picture = m_PanelImageDic.find(tip.tag.value_or("")); picture != m_PanelImageDic.end())
+        sprite = rt::Sprite::Create(picture->second);
+    if (!over) {
+        Logger::Log("ShowOver: the result window cannot be shown");
+        return;
+    }
+    over->SetOver(findedObjNum, tip.titleText.value_or(""),
+                  ReplaceAll(tip.contentTop.value_or(""), "{}", std::to_string(findedObjNum)),
+                  tip.contentBottom.value_or(""), sprite, confirm, tip.confirmText.value_or(""));
+}
+
+void MainSceneLogic::RemoveAllAnchors()
+{
+    for (const auto& anchor : m_Anchors) {
+        try {
+            if (rt::ARAnchor* held = anchor.Get()) rt::Application::Current().Destroy(&held->sceneObject());
+        } catch (const std::exception& error) {
+            Logger::Log(std::string("RemoveAllAnchors: ") + error.what());
+        }
+    }
+    m_Anchors.clear();
+}
+
+void MainSceneLogic::ClearPlay()
+{
+    ++playNumber;
+    StopTask(modelRequestTask);
+    requestedModels.clear();
+    RemoveAllAnchors();
+    for (const auto& [num, marker] : mTri_Instantiated) Remove(marker);
+    mTri_Instantiated.clear();
+    for (const auto& [num, placed] : m_Instantiated) Remove(placed);
+    m_Instantiated.clear();
+    awardNum.clear();
+    getedModelList.clear();
+    m_ModelTemplateDictionary.clear();
+    m_InstantiatedNameDictionary.clear();
+    modelMaterialDatas.clear();
+    modelRetryPause.clear();
+    imageRetryPause.clear();
+}
+
+void MainSceneLogic::PlayAgain()
+{
+    if (CacheManager* cache = CacheManager::cache.Get()) {
+        cache->modelCacheEvent.Remove({this, &MainSceneLogic::OnModelLoaded});
+        cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});
+    }
+    snaped = false;
+    created = false;
+    showed = false;
+    pause = false;
+    // Off until the images are in again under their new names.
+    if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager) ar->arTrackedImageManager->SetEnabled(false);
+    ClearBackgroundMusic();
+    ClearPlay();
+    resetPositions();
+    if (ARManager* ar = ARManager::Instance.Get()) ar->Genuuid();
+    GetData("click_play_again", "", "", EventId());
+    LoadMainDelay();
+}
+
+void MainSceneLogic::OnDestroy()
+{
+    LogicManagerBase<MainSceneLogic>::OnDestroy();
+    // The start-up may have attached it more than once.
+    if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager)
+        while (ar->arTrackedImageManager->trackedImagesChanged.Remove({this, &MainSceneLogic::OnImageChanged})) {
+        }
+    if (CacheManager* cache = CacheManager::cache.Get()) {
+        cache->modelCacheEvent.Remove({this, &MainSceneLogic::OnModelLoaded});
+        cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});
+    }
+    ClearPlay();
+    m_Vector3MapDictionary.clear();
+    TimesUpEvent::UnRegister({this, &MainSceneLogic::onTimesUp});
+    EnterDoorEvent::UnRegister({this, &MainSceneLogic::onEnterDoor});
+    OutDoorEvent::UnRegister({this, &MainSceneLogic::onOutDoor});
+    snaped = false;
+    created = false;
+    showed = false;
+    pause = false;
+    ClearBackgroundMusic();
+    Logger::Log("!!!!!!!!!!!!!!!!!OnDestroy");
+}
+
+}  // namespace arhunt

@@ -1,0 +1,315 @@
+// The session controller's server queries: the play log, the configuration file, the trigger
+// images and the arrangement, their answers, and the paced retries of failed ones.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "module/frame/deploy_settings.h"
+#include "module/frame/logger.h"
+#include "module/frame/main_thread_dispatcher.h"
+#include "module/net/http_helper.h"
+#include "module/session/ar_manager.h"
+#include "module/session/main_scene_logic.h"
+#include "module/ui/event_catalogue.h"
+#include "module/ui/windows/ui_ar_view_window.h"
+#include "module/ui/windows/ui_title_window.h"
+#include "runtime/core/screen.h"
+#include "runtime/core/time.h"
+#include "runtime/web/url_encoding.h"
+
+namespace arhunt {
+namespace {
+
+constexpr const char* kNetworkError = "網路不好，請檢查網路狀態";
+constexpr const char* kUnreadable = "載入中，請稍等";
+constexpr int kQueryTimeout = 3;
+constexpr int kArrangementTimeout = 5;
+// The pause before a failed query is sent again: the first, and the longest it grows to.
+constexpr double kFirstRetryPause = 0.5;
+constexpr double kLongestRetryPause = 4.0;
+
+constexpr const char* kPlayLog = "queryEventLogInfo";
+constexpr const char* kConfiguration = "EventConfig";
+constexpr const char* kTriggerImages = "arConfig";
+constexpr const char* kArrangement = "queryEventArrangeInfo";
+
+const std::string& Empty()
+{
+    static const std::string empty;
+    return empty;
+}
+
+const std::string& UserId(const ARManager* ar) { return ar ? ar->userId : Empty(); }
+const std::string& EventId(const ARManager* ar) { return ar ? ar->eventId : Empty(); }
+std::string DeviceId(const ARManager* ar) { return ar ? ar->DeviceId() : std::string(); }
+std::string RequestId(const ARManager* ar) { return ar ? ar->uuid : std::string(); }
+
+std::string Query(std::initializer_list<std::pair<const char*, std::string>> keys)
+{
+    std::string query;
+    for (const auto& [key, value] : keys) query += key + rt::EscapeUrlValue(value);
+    return query;
+}
+
+void HideErrorText() { EventManager::EventTrigger(events::HideUIElement, typeid(UI_TitleWindow), "ErrorText"); }
+void SetErrorText(const char* text) { EventManager::EventTrigger(events::SetErrorText, text); }
+void SetTip(const std::optional<std::string>& message) { EventManager::EventTrigger(events::SetTip, message.value_or("")); }
+
+void HideSplash()
+{
+    if (ARManager* ar = ARManager::Instance.Get()) ar->HideSplash();
+}
+
+}  // namespace
+
+HttpHelperPostGetCallback MainSceneLogic::Answer(const char* query, AnswerHandler handler)
+{
+    retryPace[query].lastSent = rt::Time::time();
+    return [self = rt::Ref<MainSceneLogic>(this), generation = startGeneration, handler](const HttpResponse& response) {
+        MainSceneLogic* logic = self.Get();
+        if (logic && logic->startGeneration == generation) (logic->*handler)(response);
+    };
+}
+
+void MainSceneLogic::HandJob(std::function<void()> job)
+{
+    MainThreadDispatcher* dispatcher = MainThreadDispatcher::wkr.Get();
+    if (!dispatcher) return;
+    dispatcher->AddJob([self = rt::Ref<MainSceneLogic>(this), generation = startGeneration, job = std::move(job)] {
+        MainSceneLogic* logic = self.Get();
+        if (logic && logic->startGeneration == generation) job();
+    });
+}
+
+void MainSceneLogic::Retry(const char* query, Send send)
+{
+    RetryPace& pace = retryPace[query];
+    pace.pause = pace.pause <= 0.0 ? kFirstRetryPause : std::min(pace.pause * 2.0, kLongestRetryPause);
+    StopTask(pace.pending);
+    const double wait = pace.lastSent + pace.pause - rt::Time::time();
+    if (wait <= 0.0) {
+        (this->*send)();
+        return;
+    }
+    pace.pending = StartTask(SendLater(wait, send));
+}
+
+rt::Task<> MainSceneLogic::SendLater(double seconds, Send send)
+{
+    co_await rt::WaitForSeconds{static_cast<float>(seconds)};
+    (this->*send)();
+}
+
+void MainSceneLogic::RetryAsJob(const char* query, Send send, std::function<void()> first)
+{
+    HandJob([this, query, send, first = std::move(first)] {
+        if (first) first();
+        Retry(query, send);
+    });
+}
+
+void MainSceneLogic::Succeeded(const char* query) { retryPace[query].pause = 0.0; }
+
+void MainSceneLogic::GetEventLogInfo()
+{
+    const ARManager* ar = ARManager::Instance.Get();
+    const std::string deviceId = DeviceId(ar);
+    if (!deviceId.empty()) {
+        Logger::Log("deviceIdOK");
+    } else {
+        Logger::Log("GetEventLoginAgain2_deviceIdError");
+        RetryAsJob(kTriggerImages, &MainSceneLogic::GetEventLogin);
+    }
+    if (!EventId(ar).empty()) {
+        Logger::Log("eventIdOK");
+    } else {
+        Logger::Log("GetEventLoginAgain3_eventError");
+        RetryAsJob(kTriggerImages, &MainSceneLogic::GetEventLogin);
+    }
+    HttpHelper* http = HttpHelper::Instance.Get();
+    if (!http) return;
+    const std::string url = "user/event/v2/queryEventLogInfo" +
+                            Query({{"?ssoUserId=", UserId(ar)}, {"&deviceId=", deviceId}, {"&eventId=", EventId(ar)}});
+    http->Get(url, RequestId(ar), Answer(kPlayLog, &MainSceneLogic::OnEventLogInfo), {}, kQueryTimeout);
+}
+
+void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
+{
+    if (response.code != 200) {
+        Logger::Log("GetEventLogInfo请求异常 code=" + std::to_string(response.code));
+        SetErrorText(kNetworkError);
+        Retry(kPlayLog, &MainSceneLogic::GetEventLogInfo);
+        return;
+    }
+    Logger::Log("queryEventLogInfoOK");
+    EventLogInfo answer;
+    try {
+        answer = response.Deserialize<EventLogInfo>();
+        if (answer.code == kResponseSuccess && !answer.result) throw std::runtime_error("the answer has no result");
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("反序列化数据出错：") + e.what());
+        SetErrorText(kUnreadable);
+        Retry(kPlayLog, &MainSceneLogic::GetEventLogInfo);
+        return;
+    }
+    if (answer.code == kResponseSuccess) {
+        Succeeded(kPlayLog);
+        HideErrorText();
+        infoData = *answer.result;
+        attendedTimes = infoData->attendedTimes;
+        maxCountDown = infoData->countDown;
+        currentSecond = infoData->countDown;
+        maxTodayPlayTimes = infoData->countTimes;
+        created = false;
+        HandJob([this] { GetARConfigData(); });
+    } else if (answer.code == kResponseRefused) {
+        SetTip(answer.message);
+    } else {
+        RetryAsJob(kPlayLog, &MainSceneLogic::GetEventLogInfo, HideSplash);
+    }
+}
+
+void MainSceneLogic::GetARConfigData()
+{
+    const ARManager* ar = ARManager::Instance.Get();
+    HttpHelper* http = HttpHelper::Instance.Get();
+    if (!http) return;
+    const DeploySettings& deploy = DeploySettings::Current();
+    const std::string url = (HttpHelper::isDev ? deploy.configServerStaging : deploy.configServer) +
+                            "/ar/config/zxr/EventConfig_" + rt::EscapeUrlValue(EventId(ar)) + ".json";
+    http->testGet(url, RequestId(ar), Answer(kConfiguration, &MainSceneLogic::OnARConfigData), {}, kQueryTimeout);
+}
+
+void MainSceneLogic::OnARConfigData(const HttpResponse& response)
+{
+    if (response.code != 200) {
+        Logger::Log("GetARConfigData请求异常 code=" + std::to_string(response.code));
+        SetErrorText(kNetworkError);
+        Retry(kConfiguration, &MainSceneLogic::GetARConfigData);
+        return;
+    }
+    Logger::Log("EventConfig_OK");
+    ARConfigData answer;
+    try {
+        answer = response.Deserialize<ARConfigData>();
+        if (answer.code == kResponseSuccess && !answer.result) throw std::runtime_error("the answer has no result");
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("反序列化数据出错：") + e.what());
+        SetErrorText(kUnreadable);
+        Retry(kConfiguration, &MainSceneLogic::GetARConfigData);
+        return;
+    }
+    if (answer.code == kResponseSuccess) {
+        Succeeded(kConfiguration);
+        Logger::Log("EventConfig_OK222");
+        HideErrorText();
+        resultData = *answer.result;
+        const ArViewWindow view = resultData->arViewWindow.value_or(ArViewWindow{});
+        EventManager::EventTrigger(events::SetTitleText, view.topTitle.value_or(""));
+        countTreasure = resultData->countTreasure;
+        Logger::Log("EventConfig_OK333");
+        HandJob([this] {
+            if (resultData) DownLoadPanelsImages(*resultData, [this] { AfterPanelPictures(); });
+        });
+    } else if (answer.code == kResponseRefused) {
+        SetTip(answer.message);
+    } else {
+        RetryAsJob(kConfiguration, &MainSceneLogic::GetARConfigData, HideSplash);
+    }
+}
+
+void MainSceneLogic::GetEventLogin()
+{
+    const int width = rt::Screen::width();
+    cy = corners[0].y + (corners[1].y - corners[0].y) * 0.5f;
+    offsetw = offseth = static_cast<float>((2 * width) / 6);
+    const ARManager* ar = ARManager::Instance.Get();
+    HttpHelper* http = HttpHelper::Instance.Get();
+    if (!http) return;
+    const std::string url = "user/event/arConfig" + Query({{"?ssoUserId=", UserId(ar)},
+                                                            {"&deviceId=", DeviceId(ar)},
+                                                            {"&eventId=", EventId(ar)}});
+    http->Get(url, RequestId(ar), Answer(kTriggerImages, &MainSceneLogic::OnEventLogin), {}, kQueryTimeout);
+}
+
+void MainSceneLogic::OnEventLogin(const HttpResponse& response)
+{
+    if (response.code != 200) {
+        Logger::Log("GetEventLogin请求异常 code=" + std::to_string(response.code));
+        RetryAsJob(kTriggerImages, &MainSceneLogic::GetEventLogin, [] { SetErrorText(kNetworkError); });
+        return;
+    }
+    EventImageData answer;
+    try {
+        answer = response.Deserialize<EventImageData>();
+        if (answer.code == kResponseSuccess && !answer.result) throw std::runtime_error("the answer has no result");
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("反序列化数据出错：") + e.what());
+        RetryAsJob(kTriggerImages, &MainSceneLogic::GetEventLogin, [] { SetErrorText(kUnreadable); });
+        return;
+    }
+    Logger::Log("arConfigOK");
+    if (answer.code == kResponseSuccess) {
+        Succeeded(kTriggerImages);
+        HideErrorText();
+        trigglerImage = *answer.result;
+        augmentTotal = static_cast<int>(trigglerImage->arEventTriggerImageList.value_or(std::vector<ImageObject>{}).size());
+        DownLoadImages();
+    } else if (answer.code == kResponseRefused) {
+        SetTip(answer.message);
+    } else {
+        RetryAsJob(kTriggerImages, &MainSceneLogic::GetEventLogin, HideSplash);
+    }
+}
+
+void MainSceneLogic::GetEventDetail()
+{
+    const ARManager* ar = ARManager::Instance.Get();
+    HttpHelper* http = HttpHelper::Instance.Get();
+    if (!http) return;
+    arrangementUrl = "user/event/v3/queryEventArrangeInfo" +
+                     Query({{"?ssoUserId=", UserId(ar)},
+                            {"&eventId=", EventId(ar)},
+                            {"&deviceId=", DeviceId(ar)},
+                            {"&arVersion=", std::to_string(ARManager::version)}});
+    http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), ar ? ar->token : Empty(),
+               std::nullopt, {{"requestId", RequestId(ar)}}, kArrangementTimeout);
+}
+
+void MainSceneLogic::OnEventDetail(const HttpResponse& response)
+{
+    if (response.code != 200) {
+        Logger::Log("GetEventDetail请求异常 code=" + std::to_string(response.code));
+        Logger::Log("message" + std::to_string(response.code));
+        SetErrorText(kNetworkError);
+        Retry(kArrangement, &MainSceneLogic::GetEventDetail);
+        return;
+    }
+    EventDetailData answer;
+    try {
+        answer = response.Deserialize<EventDetailData>();
+        if (answer.code == kResponseSuccess && !answer.result) throw std::runtime_error("the answer has no result");
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("反序列化数据出错") + e.what());
+        RetryAsJob(kArrangement, &MainSceneLogic::GetEventDetail, [] { SetErrorText(kUnreadable); });
+        return;
+    }
+    Logger::Log("queryEventArrangeInfoOK200000");
+    if (answer.code != kResponseSuccess) {
+        if (answer.code != kResponseRefused) Logger::Log("GetEventDetailsuccess == false" + arrangementUrl);
+        SetTip(answer.message);
+        return;
+    }
+    Succeeded(kArrangement);
+    getedModelList = *answer.result;
+    if (attendedTimes < maxTodayPlayTimes) {
+        DownLoadModeResource();
+        HideErrorText();
+        EventManager::EventTrigger(events::HideUIElement, typeid(UI_ARViewWindow), "FirstTipImage");
+        onEnterDoor();
+    } else {
+        ShowNoChanceWindow();
+    }
+}
+
+}  // namespace arhunt

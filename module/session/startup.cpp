@@ -1,0 +1,182 @@
+// The session controller's start-up: the first-frame step, waiting for the host's session on
+// the waiting thread, and the start-up work once it has arrived; the delay helpers.
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
+#include "module/frame/game_events.h"
+#include "module/frame/logger.h"
+#include "module/frame/main_thread_dispatcher.h"
+#include "module/net/cache_manager.h"
+#include "module/services/audio_manager.h"
+#include "module/services/res_manager.h"
+#include "module/session/ar_manager.h"
+#include "module/session/main_scene_logic.h"
+#include "module/session/request_id.h"
+#include "module/ui/event_catalogue.h"
+#include "module/ui/windows/ui_ar_view_window.h"
+#include "module/ui/windows/ui_title_window.h"
+#include "runtime/core/screen.h"
+#include "runtime/device/preferences.h"
+
+namespace arhunt {
+namespace {
+
+constexpr auto kSessionPoll = std::chrono::milliseconds(200);
+
+void Raise(events::WindowType window, const char* element, bool show)
+{
+    EventManager::EventTrigger(show ? events::ShowUIElement : events::HideUIElement, window, element);
+}
+
+}  // namespace
+
+MainSceneLogic::~MainSceneLogic() = default;
+
+void MainSceneLogic::Awake()
+{
+    LogicManagerBase<MainSceneLogic>::Awake();
+    const int width = rt::Screen::width();
+    const int height = rt::Screen::height();
+    cx = static_cast<float>(width / 2);
+    cy = static_cast<float>(height) - 0.35f * static_cast<float>(height);
+    offsetw = static_cast<float>((width / 25) * 5);
+    offseth = static_cast<float>((width / 25) * 6);
+}
+
+void MainSceneLogic::Start()
+{
+    RegisterEventListener();
+    resetPositions();
+    arrow = ResManager::LoadAsset<rt::Template>("Prefabs/Arrow");
+    exitFromQr = false;
+    TimesUpEvent::Register({this, &MainSceneLogic::onTimesUp});
+    EnterDoorEvent::Register({this, &MainSceneLogic::onEnterDoor});
+    OutDoorEvent::Register({this, &MainSceneLogic::onOutDoor});
+    EnterAR();
+}
+
+void MainSceneLogic::EnterAR()
+{
+    if (ARManager* ar = ARManager::Instance.Get()) ar->HideSplash();
+    LoadMainDelay();
+}
+
+void MainSceneLogic::LoadMainDelay()
+{
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->ClearBGAudio();
+    ShowMain();
+    // A replay's start-up supersedes the previous one: its waiting thread ends, and whatever
+    // the previous one still had under way (a paced retry, an answer, a picture) is dropped.
+    ++startGeneration;
+    for (auto& [query, pace] : retryPace) StopTask(pace.pending);
+    retryPace.clear();
+    const ARManager* ar = ARManager::Instance.Get();
+    const MainThreadDispatcher* dispatcher = MainThreadDispatcher::wkr.Get();
+    if (!ar || !dispatcher) {
+        Logger::Log("Thre3: the scene has no AR manager or main-thread dispatcher");
+        return;
+    }
+    // The thread gets only what outlives the controller and the managers; its job checks on
+    // the main loop that its start-up is still the current one.
+    waitingThread = std::jthread(&MainSceneLogic::Thre3,
+                                 SessionWait{ar->deviceId.Share(), dispatcher->Queue(), this, startGeneration});
+}
+
+void MainSceneLogic::ShowMain()
+{
+    try {
+        if (rt::Preferences::HasKey("play_again")) {
+            Logger::Log("play_again_DeleteKey");
+            rt::Preferences::DeleteKey("play_again");
+        } else {
+            Logger::Log("play_again_HasKey");
+            const ARManager* ar = ARManager::Instance.Get();
+            GetData("click_open", "", "", ar ? ar->eventId : std::string());
+        }
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("play_again:") + e.what());
+    }
+}
+
+void MainSceneLogic::Thre3(std::stop_token stop, SessionWait wait)
+{
+    std::mutex lock;
+    std::condition_variable_any wake;
+    std::unique_lock guard(lock);
+    while (wait.deviceId.Load().empty()) {
+        wake.wait_for(guard, stop, kSessionPoll, [] { return false; });
+        if (stop.stop_requested()) return;
+    }
+    wait.queue->AddJob([controller = wait.controller, generation = wait.generation] {
+        MainSceneLogic* logic = controller.Get();
+        if (logic && logic->startGeneration == generation) logic->OnSessionArrived();
+    });
+}
+
+void MainSceneLogic::OnSessionArrived()
+{
+    awardNum.clear();
+    mTri_Instantiated.clear();
+    m_Instantiated.clear();
+    m_ModelTemplateDictionary.clear();
+    m_InstantiatedNameDictionary.clear();
+    Logger::Log("Thre3");
+    maxTodayPlayTimes = 0;
+    attendedTimes = 0;
+    infoData.reset();
+    resultData.reset();
+    SetNextFrame([this] { HandJob([this] { StartUpWork(); }); });
+}
+
+void MainSceneLogic::StartUpWork()
+{
+    try {
+        if (!rt::Preferences::HasKey(_hasDisplayedStartInfoKey) || rt::Preferences::GetInt(_hasDisplayedStartInfoKey) <= 0)
+            rt::Preferences::SetInt(_hasDisplayedStartInfoKey, 1);
+        Raise(typeid(UI_ARViewWindow), "ScanPanel", true);
+        Raise(typeid(UI_ARViewWindow), "TimerText", false);
+        Raise(typeid(UI_TitleWindow), "AdvPanel", false);
+        if (ARManager* ar = ARManager::Instance.Get()) ar->Genuuid();
+        GetEventLogInfo();
+        if (CacheManager* cache = CacheManager::cache.Get()) {
+            cache->modelCacheEvent.Add({this, &MainSceneLogic::OnModelLoaded});
+            cache->textureCacheEvent.Add({this, &MainSceneLogic::OnImageLoaded});
+        }
+    } catch (const std::exception& e) {
+        Logger::Log(std::string("GetEventLogin1eee") + e.what());
+    }
+}
+
+rt::Task<> MainSceneLogic::DoSetDelay(float sec, std::function<void()> action)
+{
+    co_await rt::WaitForSeconds{sec};
+    StopTask(delayTask);
+    action();
+}
+
+rt::Task<> MainSceneLogic::DoSetDelay(std::function<void()> action)
+{
+    co_await rt::EndOfFrame{};
+    StopTask(delayTask);
+    action();
+}
+
+void MainSceneLogic::SetDelay(float sec, std::function<void()> action)
+{
+    delayTask = StartTask(DoSetDelay(sec, std::move(action)));
+}
+
+void MainSceneLogic::SetNextFrame(std::function<void()> action)
+{
+    MainThreadDispatcher* dispatcher = MainThreadDispatcher::wkr.Get();
+    if (!dispatcher) return;
+    dispatcher->AddJob([self = rt::Ref<MainSceneLogic>(this), action = std::move(action)] {
+        if (MainSceneLogic* logic = self.Get()) logic->delayTask = logic->StartTask(logic->DoSetDelay(action));
+    });
+}
+
+void MainSceneLogic::CloseCroutine() { StopTask(delayTask); }
+
+}  // namespace arhunt

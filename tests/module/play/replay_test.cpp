@@ -1,0 +1,142 @@
+// Replays and the teardown: what a play leaves in the scene, and the bad data a server may send.
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "hunt_fixture.h"
+#include "module/net/cache_manager.h"
+#include "runtime/ar/ar_anchor.h"
+#include "runtime/ar/ar_tracked_image.h"
+#include "runtime/ar/ar_tracked_image_manager.h"
+
+namespace arhunt {
+namespace {
+
+class ReplayTest : public HuntFixture {
+protected:
+    // What the scenes hold: objects (the AR framework's tracked images apart: the library keeps
+    // every name it was given, so each replay's poster has its own), the hunt's top-level
+    // objects, anchors, waiting tasks and the listeners the controller attaches.
+    struct Holdings {
+        std::size_t objects = 0, huntRoots = 0, anchors = 0, tasks = 0, cacheListeners = 0, trackerListeners = 0;
+        bool operator==(const Holdings&) const = default;
+    };
+    Holdings Count()
+    {
+        Holdings h;
+        for (const rt::Scene* scene : {&app.activeScene(), &app.persistentScene()})
+            for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+                const rt::SceneObject* root = scene->GetRoot(i);
+                if (root->GetComponent<rt::ARTrackedImage>()) continue;
+                h.objects += CountTree(*root);
+                h.huntRoots += root->name == "Arrow" || root->name == "RedCube" || root->name == "BlueBall" ||
+                               root->name == "GoldCone" || root->name == "MainSceneLogic";
+                h.anchors += root->GetComponentsInChildren<rt::ARAnchor>(true).size();
+            }
+        h.tasks = app.tasks().WaitingCount();
+        const CacheManager& cache = *CacheManager::cache;
+        h.cacheListeners = cache.modelCacheEvent.Count() + cache.textureCacheEvent.Count();
+        h.trackerListeners = AR().arTrackedImageManager->trackedImagesChanged.Count();
+        return h;
+    }
+    static std::size_t CountTree(const rt::SceneObject& object)
+    {
+        std::size_t n = 1;
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) n += CountTree(*object.GetChild(i));
+        return n;
+    }
+    // A replay from the result, up to the next search with its models placed.
+    void Replay(std::size_t plays)
+    {
+        Logic().PlayAgain();
+        ASSERT_TRUE(Until([&] { return LibraryNames().size() == plays + 1 && AR().arTrackedImageManager->IsEnabled(); }));
+        ShowPoster(WindowCentre());
+        ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
+        Run(0.5);
+    }
+};
+
+const std::vector<Placed> kThree = {{333, "RedCube", "click_hide", "s1"},
+                                    {227, "BlueBall", "click", "s2"},
+                                    {315, "GoldCone", "click_hide", "s3"}};
+
+TEST_F(ReplayTest, TenReplaysAddNothingAndTheTeardownLeavesNothing)
+{
+    StartRound(kThree, 3);
+    Run(0.5);
+    const Holdings first = Count();
+    EXPECT_EQ(first.anchors, 3u);
+    Holdings second;
+    for (std::size_t play = 1; play <= 10; ++play) {
+        SCOPED_TRACE(play);
+        Replay(play);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Logic().m_Anchors.size(), 3u);
+        if (play == 2) second = Count();
+        if (play > 2) {
+            EXPECT_EQ(Count(), second);
+        }
+    }
+    EXPECT_EQ(second.anchors, 3u);
+    EXPECT_EQ(second.huntRoots, 3u * 2 + 1) << "three models, their markers and the controller";
+    EXPECT_EQ(second.objects, first.objects);
+
+    rt::SceneObject& controller = Logic().sceneObject();
+    app.DestroyImmediate(&controller);
+    app.Tick(1.0f / 60);
+    const Holdings after = Count();
+    EXPECT_EQ(after.anchors, 0u);
+    EXPECT_EQ(after.huntRoots, 0u) << "the models, their markers and the controller are gone";
+    EXPECT_LT(after.objects, first.objects);
+    EXPECT_EQ(after.cacheListeners, 0u);
+    EXPECT_EQ(after.trackerListeners, 0u);
+    EXPECT_TRUE(MainSceneLogic::m_Instantiated.empty());
+    EXPECT_TRUE(MainSceneLogic::mTri_Instantiated.empty());
+    EXPECT_TRUE(MainSceneLogic::m_InstantiatedNameDictionary.empty());
+    EXPECT_TRUE(MainSceneLogic::m_Vector3MapDictionary.empty());
+    EXPECT_FALSE(MainSceneLogic::showed);
+    EXPECT_FALSE(MainSceneLogic::created);
+    EXPECT_TRUE(Logged("!!!!!!!!!!!!!!!!!OnDestroy"));
+}
+
+TEST_F(ReplayTest, BadModelsAreSkippedOrAskedForAgainAndTheRoundStillEnds)
+{
+    const std::vector<Placed> models = {{335, "RedCube", "click", "a"},       // one pattern at two places
+                                        {338, "RedCube", "click", "b"},
+                                        {227, "Missing", "click", "c"},       // no bundle at all
+                                        {315, "Damaged", "click", "d"},       // not an archive
+                                        {122, "NotAModel", "click", "e"},     // a bundle without that model
+                                        {140, "GoldCone", "click", "f"},      // outside the grid
+                                        {331, "GreenDrum", "wave_spin", "g"}};  // a click clip nobody has
+    Boot(models, /*countTreasure*/ 4, 0, 3, /*countDown*/ 12);
+    std::ifstream cone(dir.Root() / "files" / "models" / "GoldCone", std::ios::binary);
+    dir.File("models/Damaged", "PK\x03\x04 not really a zip").File("models/NotAModel", (std::ostringstream() << cone.rdbuf()).str());
+    ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 1 && AR().arTrackedImageManager->IsEnabled(); }));
+    ShowPoster(WindowCentre());
+    ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
+    Run(2.0);
+    EXPECT_THAT(Logic().m_ModelTemplateDictionary, ::testing::SizeIs(3));
+    for (const int placed : {335, 338, 331}) EXPECT_TRUE(MainSceneLogic::m_Instantiated.contains(placed)) << placed;
+    EXPECT_TRUE(Logged("加载完成222：GoldCone"));
+    EXPECT_TRUE(Logged("OnModelLoaded: the bundle of NotAModel holds no model of that name; it is not placed"));
+    const auto lines = Logger::Lines();
+    const auto failures = [&](const std::string& name) {
+        return std::ranges::count_if(lines, [&](const std::string& l) { return l.starts_with("OnModelLoaded: " + name + " failed"); });
+    };
+    EXPECT_GE(failures("Missing"), 2) << "asked for again";
+    EXPECT_GE(failures("Damaged"), 2);
+    EXPECT_LE(SentTimes("/files/models/Missing").size(), 12u) << "paced, not every frame";
+
+    LookAt(331);
+    Run(0.2);
+    Tap(331);
+    EXPECT_EQ(Logic().findedObjNum, 1) << "the tap counts with an unknown click clip";
+    EXPECT_TRUE(MainSceneLogic::m_Instantiated.at(331)->activeSelf()) << "and the model does not dissolve";
+    Run(13.0);
+    EXPECT_FALSE(MainSceneLogic::showed) << "the round ends by time";
+    ASSERT_TRUE(Until([&] { return !Reports("click_time_out").empty(); }));
+}
+
+}  // namespace
+}  // namespace arhunt
