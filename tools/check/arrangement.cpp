@@ -52,6 +52,7 @@ void CheckArrangement(const std::vector<arhunt::ModelPosition>& arrangement, con
         findings.Add(Severity::Error, "arrangement-empty", place, "result", "no models: a play has nothing to find");
     std::map<int, std::size_t> firstAt;
     std::map<std::string, std::vector<int>> locationsOfPattern;
+    std::map<std::string, std::size_t> firstOfPattern;
     for (std::size_t i = 0; i < arrangement.size(); ++i) {
         const arhunt::ModelPosition& position = arrangement[i];
         const std::string key = Entry(i);
@@ -69,7 +70,15 @@ void CheckArrangement(const std::vector<arhunt::ModelPosition>& arrangement, con
                          "no pattern name: the model has no template to load");
             continue;
         }
-        locationsOfPattern[*position.patternEntity->name].push_back(position.locationNum);
+        const arhunt::PatternEntity& pattern = *position.patternEntity;
+        locationsOfPattern[*pattern.name].push_back(position.locationNum);
+        if (const auto [at, added] = firstOfPattern.emplace(*pattern.name, i); !added) {
+            const arhunt::PatternEntity& first = *arrangement[at->second].patternEntity;
+            if (first.androidUploadUrl != pattern.androidUploadUrl || first.androidMd5Sign != pattern.androidMd5Sign)
+                findings.Add(Severity::Warning, "pattern-conflict", place, key + ".patternEntity",
+                             "the pattern \"" + *pattern.name + "\" comes with another bundle address or version than in " +
+                                 Entry(at->second) + ": the cache keeps one bundle of a name, so one of them is shown for both");
+        }
         CheckClickName(*position.patternEntity, key, place, findings);
     }
     for (const auto& [name, locations] : locationsOfPattern) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 
+#include <openssl/evp.h>
+
 #include "module/net/cache_file_name.h"
 #include "runtime/assets/asset_bundle.h"
 #include "runtime/audio/audio_clip.h"
@@ -43,6 +45,22 @@ public:
 private:
     fs::path folder;
 };
+
+std::string Md5Hex(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) return {};
+    static const char* const hex = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) text.append({hex[digest[i] >> 4], hex[digest[i] & 15]});
+    return text;
+}
+
+bool LooksLikeMd5(const std::string& sign)
+{
+    return sign.size() == 32 && std::all_of(sign.begin(), sign.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
 
 struct Model {
     std::string key;  // of the first position that names it
@@ -100,6 +118,16 @@ void CheckBundle(EventSource& source, rt::Application& app, const fs::path& scra
                          ": the model is asked for again and again and never placed");
         return;
     }
+    // The cache keeps a stored bundle for as long as the sign stays the same.
+    const std::string sign = m.pattern->androidMd5Sign.value_or("");
+    const std::string digest = Md5Hex(fetched.body);
+    if (sign.empty())
+        findings.Add(Severity::Warning, "bundle-version", answerPlace, m.key + ".patternEntity.androidMd5Sign",
+                     "no version: a device that has stored this bundle never fetches a new one");
+    else if (LooksLikeMd5(sign) && sign != digest)
+        findings.Add(Severity::Warning, "bundle-version", answerPlace, m.key + ".patternEntity.androidMd5Sign",
+                     "\"" + sign + "\" is not the bundle's MD5 (" + digest +
+                         "): a device that stored a bundle under this version keeps it");
     // Stored as the cache stores it: under the pattern's name, read in place.
     const fs::path file = scratch / arhunt::CacheFileName(name);
     std::ofstream(file, std::ios::binary) << fetched.body;

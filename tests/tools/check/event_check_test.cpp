@@ -113,6 +113,16 @@ const std::vector<Fault> kFaults = {
     {"a click sound the bundle lacks",
      [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][0]["patternEntity"]["clickMusic"] = "gong"; }); },
      "bundle-no-sound", Severity::Warning, "RubyBox"},
+    {"a bundle whose version is not its digest",
+     [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][0]["patternEntity"]["androidMd5Sign"] = std::string(32, '0'); }); },
+     "bundle-version", Severity::Warning, "result[0].patternEntity.androidMd5Sign"},
+    {"one pattern name with two bundles",
+     [](const DemoCopy& c) {
+         c.Edit("queryEventArrangeInfo", [](json& a) {
+             a["result"][1]["patternEntity"]["name"] = a["result"][0]["patternEntity"]["name"];
+         });
+     },
+     "pattern-conflict", Severity::Warning, "result[1].patternEntity"},
     {"a location outside the grid (row 4)",
      [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][0]["locationNum"] = 141; }); },
      "location-outside-grid", Severity::Error, "result[0].locationNum"},
