@@ -95,6 +95,20 @@ const std::vector<Fault> kFaults = {
     {"a trigger image without address",
      [](const DemoCopy& c) { c.Edit("arConfig", [](json& a) { a["result"]["arEventTriggerImageList"][1]["triggerUrl"] = ""; }); },
      "trigger-missing", Severity::Error, "arEventTriggerImageList[1].triggerUrl"},
+    {"two trigger images of one name",
+     [](const DemoCopy& c) {
+         c.Edit("arConfig", [](json& a) {
+             auto& list = a["result"]["arEventTriggerImageList"];
+             list[1]["imageName"] = list[0]["imageName"];
+         });
+     },
+     "trigger-name-repeated", Severity::Warning, "arEventTriggerImageList[1].imageName"},
+    {"an empty arrangement", [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"] = json::array(); }); },
+     "arrangement-empty", Severity::Error, "result"},
+    {"a model without pattern", [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][3].erase("patternEntity"); }); },
+     "pattern-missing", Severity::Error, "result[3].patternEntity.name"},
+    {"no direction tip", [](const DemoCopy& c) { c.Edit("EventConfig", [](json& a) { a["result"].erase("guideDirectionTip"); }); },
+     "text-missing", Severity::Warning, "guideDirectionTip"},
     {"a bundle that is not there",
      [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][0]["patternEntity"]["androidUploadUrl"] = "{{server}}/files/models/None"; }); },
      "bundle-unreachable", Severity::Error, "RubyBox"},
