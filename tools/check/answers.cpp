@@ -67,7 +67,8 @@ auto ReadAnswer(EventSource& source, AnswerKind kind, Findings& findings) -> dec
         return std::nullopt;
     }
     std::vector<std::string> unread;
-    UnreadKeys(nlohmann::json::parse(fetched.body), arhunt::records::WriteValue(answer), "", unread);
+    const auto parsed = nlohmann::json::parse(fetched.body, nullptr, false);
+    if (!parsed.is_discarded()) UnreadKeys(parsed, arhunt::records::WriteValue(answer), "", unread);
     for (const std::string& key : unread)
         findings.Add(Severity::Warning, "answer-unknown-key", place, key, "no field of the module reads this key (misspelt?)");
     if (answer.code == kRefused) {

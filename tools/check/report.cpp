@@ -4,12 +4,24 @@
 
 namespace check {
 
+namespace {
+
+// Texts from the servers may hold line breaks; a finding stays on its one line.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return text;
+}
+
+}  // namespace
+
 void WriteText(const Findings& findings, std::ostream& out)
 {
     for (const Finding& finding : findings.all()) {
-        out << SeverityName(finding.severity) << ' ' << finding.kind << ' ' << finding.place;
-        if (!finding.key.empty()) out << " [" << finding.key << ']';
-        out << ": " << finding.message << '\n';
+        out << SeverityName(finding.severity) << ' ' << finding.kind << ' ' << OneLine(finding.place);
+        if (!finding.key.empty()) out << " [" << OneLine(finding.key) << ']';
+        out << ": " << OneLine(finding.message) << '\n';
     }
     const int errors = findings.Count(Severity::Error), warnings = findings.Count(Severity::Warning);
     out << errors << (errors == 1 ? " error, " : " errors, ") << warnings << (warnings == 1 ? " warning, " : " warnings, ")

@@ -30,11 +30,13 @@ void CheckTemplate(const Template& entry, const std::string& place, Findings& fi
     }
     const int found = Placeholders(**entry.text);
     if (found == entry.values) return;
-    std::string message = std::to_string(found) + " \"{}\" where " + entry.use + " fills " + std::to_string(entry.values) + ": ";
-    message += found < entry.values ? "a value has no place and is left out" : "a \"{}\" without a value is shown as it stands";
+    const bool timer = entry.key.find("tipDescription") != std::string::npos;
     // Templates whose every "{}" takes the same number are fine with more than one.
-    const bool sameNumberEverywhere = entry.values == 1 && found > 1 && entry.key.find("tipDescription") == std::string::npos;
-    if (sameNumberEverywhere) return;
+    if (entry.values == 1 && found > 1 && !timer) return;
+    std::string message = std::to_string(found) + " \"{}\" where " + entry.use + " fills " + std::to_string(entry.values) + ": ";
+    if (found < entry.values) message += "a value has no place and is left out";
+    else if (timer) message += "the text after the second \"{}\" is never shown";
+    else message += "a \"{}\" without a value is shown as it stands";
     findings.Add(Severity::Warning, "text-placeholders", place, entry.key, message);
 }
 

@@ -51,8 +51,6 @@ void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.what; }
 
 class PlantedFault : public EventCheck, public ::testing::WithParamInterface<Fault> {};
 
-const json& FirstModel(const json& arrangement) { return arrangement["result"][0]["patternEntity"]; }
-
 const std::vector<Fault> kFaults = {
     {"an answer that is not JSON", [](const DemoCopy& c) { DemoCopy::Write(c.Answer("queryEventLogInfo"), "{\"code\": 200,"); },
      "answer-unreadable", Severity::Error, ""},
@@ -119,10 +117,22 @@ const std::vector<Fault> kFaults = {
      [](const DemoCopy& c) { fs::copy_file(c.Root() / "files" / "models" / "AmberOrb", c.Root() / "files" / "models" / "RubyBox", fs::copy_options::overwrite_existing); },
      "bundle-no-template", Severity::Error, "RubyBox"},
     {"a model without a click animation",
-     [](const DemoCopy& c) { pack::WriteModelBundle({.name = "RubyBox", .animator = false, .sound = "chime"}, c.Root() / "files" / "models", false); },
+     [](const DemoCopy& c) {
+         pack::ModelSpec model;
+         model.name = "RubyBox";
+         model.animator = false;
+         model.sound = "chime";
+         pack::WriteModelBundle(model, c.Root() / "files" / "models", false);
+     },
      "bundle-no-click-clip", Severity::Warning, "RubyBox"},
     {"a click clip that ends before the tap's report",
-     [](const DemoCopy& c) { pack::WriteModelBundle({.name = "RubyBox", .clickLength = 0.8f, .sound = "chime"}, c.Root() / "files" / "models", false); },
+     [](const DemoCopy& c) {
+         pack::ModelSpec model;
+         model.name = "RubyBox";
+         model.clickLength = 0.8f;
+         model.sound = "chime";
+         pack::WriteModelBundle(model, c.Root() / "files" / "models", false);
+     },
      "bundle-no-click-clip", Severity::Warning, "RubyBox"},
     {"a click sound the bundle lacks",
      [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][0]["patternEntity"]["clickMusic"] = "gong"; }); },
@@ -203,6 +213,19 @@ TEST_F(EventCheck, AUserWithoutPlaysLeftIsSaidAndOverridesAreLaidOver)
     ASSERT_EQ(said.size(), 1u) << Report(findings);
     EXPECT_NE(said[0].message.find("3 of 3"), std::string::npos);
     EXPECT_EQ(findings.ExitStatus(), 0);
+}
+
+TEST_F(EventCheck, TheTextReportKeepsEachFindingOnOneLine)
+{
+    const DemoCopy copy = Copy();
+    copy.Edit("queryEventLogInfo", [](json& a) {
+        a["code"] = 7203;
+        a["message"] = "活動已結束\nerror forged-line";
+    });
+    const std::string text = Report(copy.Check());
+    EXPECT_NE(text.find("活動已結束 error forged-line"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nerror forged-line"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n1 error, 0 warnings, "), std::string::npos) << text;
 }
 
 TEST_F(EventCheck, TheJsonReportHoldsEveryFindingAndTheVerdict)
