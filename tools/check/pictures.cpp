@@ -84,7 +84,8 @@ std::optional<cv::Mat> FetchPicture(EventSource& source, const std::string& url,
     const cv::Mat bytes(1, static_cast<int>(fetched.body.size()), CV_8U, const_cast<char*>(fetched.body.data()));
     cv::Mat picture;
     try {
-        picture = cv::imdecode(bytes, cv::IMREAD_COLOR);
+        // As the module decodes it: the stored rows, whatever orientation a photo says it has.
+        picture = cv::imdecode(bytes, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
     } catch (const cv::Exception&) {
         picture.release();
     }
