@@ -80,16 +80,30 @@ TEST_F(ServerMode, TheTokenMayComeFromTheEnvironment)
     EXPECT_TRUE(AskedForTheArrangement(server));
 }
 
-TEST_F(ServerMode, AnAnswerTheServerRefusesIsAnError)
+TEST_F(ServerMode, WhatTheServersDoWrongIsFound)
 {
-    testing_support::ServerProcess server(
-        {.events = Root(), .faults = json::parse(R"([{"path": "/api/shop/user/event/arConfig", "fault": "status", "status": 503}])")});
-    const Run run = Check(server);
-    EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.output.find("error answer-unreachable " + server.BaseUrl() + "/api/shop/user/event/arConfig?ssoUserId=demo"),
-              std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("HTTP status 503"), std::string::npos) << run.output;
+    struct Case {
+        const char* rule;
+        const char* finding;  // severity and kind
+        const char* path;     // of the place, after the server's address
+        int status;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {R"({"path": "/api/shop/user/event/arConfig", "fault": "status", "status": 503})",
+              "error answer-unreachable", "/api/shop/user/event/arConfig?ssoUserId=demo", 2},
+             {R"({"path": "/api/shop/user/event/v2/queryEventLogInfo", "fault": "garbage"})",
+              "error answer-unreadable", "/api/shop/user/event/v2/queryEventLogInfo?ssoUserId=demo", 2},
+             {R"({"path": "/ar/config/zxr/EventConfig_8801.json", "fault": "stall", "seconds": 3.3})",
+              "warning answer-slow", "/ar/config/zxr/EventConfig_8801.json", 1},
+             {R"({"path": "/files/posters/poster_ocean.jpg", "fault": "truncate"})",
+              "error picture-unreachable", "/files/posters/poster_ocean.jpg", 2},
+         }) {
+        testing_support::ServerProcess server({.events = Root(), .faults = json::array({json::parse(c.rule)})});
+        const Run run = Check(server);
+        EXPECT_EQ(run.status, c.status) << c.rule << "\n" << run.output;
+        const std::string line = std::string(c.finding) + " " + server.BaseUrl() + c.path;
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    }
 }
 
 TEST_F(ServerMode, ABadCommandLineIsRefusedWithTheUsage)
