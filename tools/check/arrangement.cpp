@@ -36,8 +36,7 @@ void CheckClickName(const arhunt::PatternEntity& pattern, const std::string& key
                      "exactly \"hide\" does (\"click_hide\")");
 }
 
-}  // namespace
-
+// The location numbers the grid holds, each placed once: what a round can place.
 int PlaceableModels(const std::vector<arhunt::ModelPosition>& arrangement)
 {
     std::set<int> placed;
@@ -45,6 +44,8 @@ int PlaceableModels(const std::vector<arhunt::ModelPosition>& arrangement)
         if (Grid().contains(position.locationNum)) placed.insert(position.locationNum);
     return static_cast<int>(placed.size());
 }
+
+}  // namespace
 
 void CheckArrangement(const std::vector<arhunt::ModelPosition>& arrangement, const std::string& place, Findings& findings)
 {

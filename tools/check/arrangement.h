@@ -12,7 +12,4 @@ void CheckArrangement(const std::vector<arhunt::ModelPosition>& arrangement, con
 void CheckCounts(const EventAnswers& answers, const EventSource& source, Findings& findings);
 void CheckTriggerList(const arhunt::TrigglerImage& triggers, const std::string& place, Findings& findings);
 
-// The location numbers the grid holds, each placed once: what a round can place.
-int PlaceableModels(const std::vector<arhunt::ModelPosition>& arrangement);
-
 }  // namespace check

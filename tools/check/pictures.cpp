@@ -47,13 +47,14 @@ std::optional<cv::Size> JpegSize(const std::string& bytes)
 
 std::string Kilobytes(std::size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; }
 
-}  // namespace
-
+// Width and height from a PNG or JPEG header; none for other bytes.
 std::optional<cv::Size> PictureSize(const std::string& bytes)
 {
     if (auto size = PngSize(bytes)) return size;
     return JpegSize(bytes);
 }
+
+}  // namespace
 
 std::optional<cv::Mat> FetchPicture(EventSource& source, const std::string& url, const std::string& answerPlace,
                                     const std::string& key, Findings& findings)

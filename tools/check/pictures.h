@@ -20,9 +20,6 @@ inline constexpr long long kMaxPicturePixels = 40'000'000;
 std::optional<cv::Mat> FetchPicture(EventSource& source, const std::string& url, const std::string& answerPlace,
                                     const std::string& key, Findings& findings);
 
-// Width and height from a PNG or JPEG header; none for other bytes.
-std::optional<cv::Size> PictureSize(const std::string& bytes);
-
 // Every panel picture of the configuration (adverts, result variants, first tip, dialogs).
 void CheckPanelPictures(EventSource& source, const arhunt::EventConfig& configuration, const std::string& place,
                         Findings& findings);
