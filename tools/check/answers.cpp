@@ -50,7 +50,8 @@ auto ReadAnswer(EventSource& source, AnswerKind kind, Findings& findings) -> dec
     const Retry retry = RetryOf(kind);
     const Fetched fetched = source.Answer(kind);
     if (!fetched.reached || fetched.status != 200) {
-        const std::string why = fetched.reached ? "HTTP status " + std::to_string(fetched.status) : fetched.error;
+        std::string why = fetched.reached ? "HTTP status " + std::to_string(fetched.status) : fetched.error;
+        if (fetched.reached && !fetched.error.empty()) why += " (" + fetched.error + ")";
         findings.Add(Severity::Error, "answer-unreachable", place, "", why + ": " + retry.unreachable);
         return std::nullopt;
     }
