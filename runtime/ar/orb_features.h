@@ -1,5 +1,6 @@
-// ORB features of pictures, shared by the backends. Internal to runtime/ar: only its .cpp
-// files include it, so OpenCV's headers stay out of everything else.
+// ORB features of pictures, shared by the backends. Internal to runtime/ar, so OpenCV's headers
+// stay out of everything else; the content checker (tools/check) includes it too, to score
+// trigger pictures with the very features the tracker takes.
 #pragma once
 
 #include <vector>

@@ -1,0 +1,111 @@
+#include "check/answers.h"
+
+#include <nlohmann/json.hpp>
+
+#include "module/records/record_json.h"
+
+namespace check {
+
+namespace {
+
+constexpr std::int32_t kSuccess = 200;
+constexpr std::int32_t kRefused = 7203;
+
+// Keys of the answer that no field of the record reads: a misspelt key leaves its field at the
+// default without a word.
+void UnreadKeys(const nlohmann::json& answer, const arhunt::records::TextJson& record, const std::string& path,
+                std::vector<std::string>& out)
+{
+    if (record.is_object() && answer.is_object()) {
+        for (const auto& [key, value] : answer.items()) {
+            const std::string at = path.empty() ? key : path + "." + key;
+            if (!record.contains(key)) out.push_back(at);
+            else UnreadKeys(value, record[key], at, out);
+        }
+    } else if (record.is_array() && answer.is_array()) {
+        for (std::size_t i = 0; i < std::min(answer.size(), record.size()); ++i)
+            UnreadKeys(answer[i], record[i], path + "[" + std::to_string(i) + "]", out);
+    }
+}
+
+// What the module does after each failure, in its own words.
+struct Retry {
+    const char* unreachable;
+    const char* unreadable;
+};
+
+Retry RetryOf(AnswerKind kind)
+{
+    if (kind == AnswerKind::Arrangement)
+        return {"the module shows \"網路不好，請檢查網路狀態\" and asks again without end; no play starts",
+                "the module shows \"載入中，請稍等\" and asks again without end; no play starts"};
+    return {"the module shows \"網路不好，請檢查網路狀態\" and asks again without end",
+            "the module shows \"載入中，請稍等\" and asks again without end"};
+}
+
+template <class Answer>
+auto ReadAnswer(EventSource& source, AnswerKind kind, Findings& findings) -> decltype(std::optional(*Answer{}.result))
+{
+    const std::string place = source.AnswerPlace(kind);
+    const Retry retry = RetryOf(kind);
+    const Fetched fetched = source.Answer(kind);
+    if (!fetched.reached || fetched.status != 200) {
+        std::string why = fetched.reached ? "HTTP status " + std::to_string(fetched.status) : fetched.error;
+        if (fetched.reached && !fetched.error.empty()) why += " (" + fetched.error + ")";
+        findings.Add(Severity::Error, "answer-unreachable", place, "", why + ": " + retry.unreachable);
+        return std::nullopt;
+    }
+    // The module gives its queries 3 seconds (5 for the arrangement) before it asks again.
+    const double timeout = kind == AnswerKind::Arrangement ? 5.0 : 3.0;
+    if (fetched.seconds > timeout)
+        findings.Add(Severity::Warning, "answer-slow", place, "",
+                     "answered in " + std::to_string(fetched.seconds) + " s, past the module's time-out of " +
+                         std::to_string(static_cast<int>(timeout)) + " s");
+    Answer answer;
+    std::string error;
+    if (!arhunt::ReadRecord(fetched.body, answer, &error)) {
+        findings.Add(Severity::Error, "answer-unreadable", place, "", error + ": " + retry.unreadable);
+        return std::nullopt;
+    }
+    std::vector<std::string> unread;
+    const auto parsed = nlohmann::json::parse(fetched.body, nullptr, false);
+    if (!parsed.is_discarded()) UnreadKeys(parsed, arhunt::records::WriteValue(answer), "", unread);
+    for (const std::string& key : unread)
+        findings.Add(Severity::Warning, "answer-unknown-key", place, key, "no field of the module reads this key (misspelt?)");
+    if (answer.code == kRefused) {
+        findings.Add(Severity::Error, "answer-refused", place, "code",
+                     "code 7203: the module shows the message \"" + answer.message.value_or("") +
+                         "\" and goes no further");
+        return std::nullopt;
+    }
+    if (answer.code != kSuccess) {
+        findings.Add(Severity::Error, "answer-code", place, "code",
+                     "code " + std::to_string(answer.code) +
+                         (kind == AnswerKind::Arrangement ? ": the play does not start"
+                                                          : ": the module asks again without end"));
+        return std::nullopt;
+    }
+    if (!answer.result) {
+        findings.Add(Severity::Error, "answer-unreadable", place, "result", std::string("no result: ") + retry.unreadable);
+        return std::nullopt;
+    }
+    return std::move(answer.result);
+}
+
+}  // namespace
+
+EventAnswers CheckAnswers(EventSource& source, Findings& findings)
+{
+    EventAnswers answers;
+    answers.playLog = ReadAnswer<arhunt::EventLogInfo>(source, AnswerKind::PlayLog, findings);
+    answers.configuration = ReadAnswer<arhunt::ARConfigData>(source, AnswerKind::Configuration, findings);
+    answers.triggerImages = ReadAnswer<arhunt::EventImageData>(source, AnswerKind::TriggerImages, findings);
+    if (source.MayAskArrangement())
+        answers.arrangement = ReadAnswer<arhunt::EventDetailData>(source, AnswerKind::Arrangement, findings);
+    else
+        findings.Add(Severity::Info, "answer-not-asked", source.AnswerPlace(AnswerKind::Arrangement), "",
+                     "the arrangement is asked for only with --token; its models and grid are not checked");
+    return answers;
+}
+
+}  // namespace check

@@ -1,0 +1,43 @@
+#include "check/event_check.h"
+
+#include "check/answers.h"
+#include "check/arrangement.h"
+#include "check/bundles.h"
+#include "check/pictures.h"
+#include "check/posters.h"
+#include "check/texts.h"
+
+namespace check {
+
+Findings CheckEvent(EventSource& source, const CheckOptions& options)
+{
+    Findings findings;
+    const EventAnswers answers = CheckAnswers(source, findings);
+    if (answers.configuration) {
+        const std::string place = source.AnswerPlace(AnswerKind::Configuration);
+        CheckTexts(*answers.configuration, place, findings);
+        CheckPanelPictures(source, *answers.configuration, place, findings);
+    }
+    if (answers.triggerImages) {
+        const std::string place = source.AnswerPlace(AnswerKind::TriggerImages);
+        CheckTriggerList(*answers.triggerImages, place, findings);
+        CheckPosters(source, *answers.triggerImages, place, options.marks, findings);
+    }
+    if (answers.arrangement) {
+        const std::string place = source.AnswerPlace(AnswerKind::Arrangement);
+        CheckArrangement(*answers.arrangement, place, findings);
+        CheckBundles(source, *answers.arrangement, place, findings);
+    }
+    CheckCounts(answers, source, findings);
+    return findings;
+}
+
+bool PlainId(const std::string& id)
+{
+    if (id.empty() || id.size() > 128) return false;
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+}  // namespace check

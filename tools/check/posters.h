@@ -1,0 +1,15 @@
+// The trigger pictures: each fetched and decoded, judged by the tracker's validation and
+// scored; with a marks folder, each one's weak regions drawn into "<imageName>.png" there.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "check/answers.h"
+
+namespace check {
+
+void CheckPosters(EventSource& source, const arhunt::TrigglerImage& triggers, const std::string& place,
+                  const std::optional<std::filesystem::path>& marks, Findings& findings);
+
+}  // namespace check
