@@ -18,7 +18,7 @@
 namespace desktop {
 namespace {
 
-constexpr const char* kActions[] = {"poster", "look", "turn", "walk", "tapModel"};
+constexpr const char* kActions[] = {"poster", "look", "turn", "walk", "face", "tapModel"};
 
 glm::vec3 Point(const nlohmann::json& value)
 {
@@ -81,10 +81,31 @@ void Move(rt::SimulatedCamera& camera, glm::vec3 position, std::array<float, 2> 
     }
 }
 
-void TapModel(int place)
+// The hunt's model placed at `place` (shown or still hidden), or null.
+const rt::SceneObject* PlacedModel(int place)
 {
     const auto placed = arhunt::MainSceneLogic::m_Instantiated.find(place);
-    const rt::SceneObject* model = placed == arhunt::MainSceneLogic::m_Instantiated.end() ? nullptr : placed->second.Get();
+    return placed == arhunt::MainSceneLogic::m_Instantiated.end() ? nullptr : placed->second.Get();
+}
+
+// Yaw and pitch that look from the device at the model placed at `place`, the yaw the shorter
+// way round from where the device looks now.
+std::array<float, 2> Facing(const rt::SimulatedCamera& camera, int place)
+{
+    const rt::SceneObject* model = PlacedModel(place);
+    if (!model) throw std::runtime_error("no model placed at place " + std::to_string(place));
+    const glm::vec3 to = model->transform().position() - camera.devicePose.position;
+    const float length = glm::length(to);
+    if (length < 1e-4f) throw std::runtime_error("the device stands on the model at place " + std::to_string(place));
+    const float now = YawPitch(camera.devicePose.rotation)[0];
+    const float yaw = glm::degrees(std::atan2(to.x, to.z));
+    const float turn = std::remainder(yaw - now, 360.0f);
+    return {now + turn, glm::degrees(std::asin(glm::clamp(to.y / length, -1.0f, 1.0f)))};
+}
+
+void TapModel(int place)
+{
+    const rt::SceneObject* model = PlacedModel(place);
     if (!model || !model->activeInHierarchy()) throw std::runtime_error("no model shown at place " + std::to_string(place));
     const rt::Camera* camera = rt::Camera::Main();
     if (!camera) throw std::runtime_error("no main camera to see the model through");
@@ -128,6 +149,7 @@ ScenarioStep ReadRoomStep(const nlohmann::json& data)
             if (!(a.value("width", 0.25f) > 0.0f)) throw std::runtime_error("a poster is more than zero metres wide");
         }
         if (step.text == "walk") Point(a.at("to"));
+        if (step.text == "face" && !a.at("place").is_number_integer()) throw std::runtime_error("face names a place number");
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(step.text + ": " + e.what());
     }
@@ -149,6 +171,8 @@ void RunRoomStep(const ScenarioStep& step, rt::SimulatedCamera* camera, float dt
              a.value("seconds", 0.0f), dt, frame);
     } else if (step.text == "walk") {
         Move(*camera, Point(a["to"]), now, a.value("seconds", 0.0f), dt, frame);
+    } else if (step.text == "face") {
+        Move(*camera, camera->devicePose.position, Facing(*camera, a["place"].get<int>()), a.value("seconds", 0.0f), dt, frame);
     }
 }
 

@@ -1,5 +1,5 @@
 // Scenario steps of the room the simulated camera shows: posters hung at given poses, the
-// device's pose (look at once, turn or walk over time), and taps on the hunt's models by their
+// device's pose (look at once, turn, walk or face a model over time), and taps on the hunt's models by their
 // place (docs/scenario.md).
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace desktop {
 
-// Whether `data` is one of the room's steps ("poster", "look", "turn", "walk", "tapModel").
+// Whether `data` is one of the room's steps ("poster", "look", "turn", "walk", "face", "tapModel").
 bool IsRoomStep(const nlohmann::json& data);
 // Checks the step and keeps it whole in the step's args (its action name in text); throws
 // std::runtime_error naming what is wrong.

@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "desktop/room_steps.h"
+#include "module/session/main_scene_logic.h"
 #include "runtime/core/application.h"
+#include "runtime/core/scene_object.h"
 
 namespace desktop {
 namespace {
@@ -21,6 +23,8 @@ TEST(RoomSteps, MalformedStepsAreRefusedWithTheirReason)
         {{"poster", {{"position", {0, 0, 1}}}}},
         {{"poster", {{"image", "a"}, {"file", "b"}, {"position", {0, 0, 1}}}}},
         {{"poster", {{"image", "a"}, {"position", {0, 0, 1}}, {"width", 0}}}},
+        {{"face", {{"place", "325"}}}},
+        {{"face", {{"seconds", 1}}}},
     };
     for (const auto& step : bad) {
         SCOPED_TRACE(step.dump());
@@ -50,6 +54,29 @@ TEST(RoomSteps, LookTurnAndWalkMoveTheDeviceEvenlyOverTheirFrames)
     EXPECT_EQ(frames, 90);
     EXPECT_EQ(camera.devicePose.position, glm::vec3(1, 0, 2));
     EXPECT_NEAR(forward().y, 0.5f, 1e-4f) << "walking keeps the gaze";
+}
+
+TEST(RoomSteps, FacingAModelTurnsTheShorterWayUntilTheDeviceLooksAtIt)
+{
+    rt::Application app;
+    auto* model = app.CreateObject("Model");
+    model->transform().SetPosition({-0.5f, 0.5f, -3.0f});  // behind, a little to the left and up
+    arhunt::MainSceneLogic::m_Instantiated[325] = model;
+    rt::SimulatedCamera camera;
+    RunRoomStep(ReadRoomStep({{"look", {{"yaw", 160}}}}), &camera, 1.0f / 60, [] {});
+    float largestStep = 0.0f;
+    glm::vec3 last = camera.devicePose.rotation * glm::vec3(0, 0, 1);
+    RunRoomStep(ReadRoomStep({{"face", {{"place", 325}, {"seconds", 0.5}}}}), &camera, 1.0f / 60, [&] {
+        const glm::vec3 now = camera.devicePose.rotation * glm::vec3(0, 0, 1);
+        largestStep = std::max(largestStep, glm::degrees(std::acos(glm::clamp(glm::dot(now, last), -1.0f, 1.0f))));
+        last = now;
+    });
+    arhunt::MainSceneLogic::m_Instantiated.erase(325);
+    const glm::vec3 forward = camera.devicePose.rotation * glm::vec3(0, 0, 1);
+    EXPECT_GT(glm::dot(forward, glm::normalize(glm::vec3(-0.5f, 0.5f, -3.0f))), 0.99999f);
+    EXPECT_LT(largestStep, 2.0f) << "about 31 degrees over 30 frames, not the long way round";
+    EXPECT_THROW(RunRoomStep(ReadRoomStep({{"face", {{"place", 325}}}}), &camera, 1.0f / 60, [] {}), std::runtime_error)
+        << "no model placed there";
 }
 
 TEST(RoomSteps, WithoutACameraOrAModelTheStepFails)
