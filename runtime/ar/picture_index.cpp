@@ -28,10 +28,17 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     indexed = std::move(pictures);
     index.reset();
     owners.clear();
+    sameAs.assign(indexed.size(), -1);
     std::vector<cv::Mat> parts;
     for (std::size_t position = 0; position < indexed.size(); ++position) {
         const auto* image = dynamic_cast<const VisionImage*>(indexed[position]);
         if (!image || image->descriptors.empty()) continue;
+        // A picture added again under another name (as a replay does) is indexed once: two copies
+        // of every feature would fail each other's ratio test, and neither would ever be found.
+        if (const int earlier = IndexedCopy(*image, position); earlier >= 0) {
+            sameAs[position] = earlier;
+            continue;
+        }
         parts.push_back(image->descriptors);
         for (int feature = 0; feature < image->descriptors.rows; ++feature)
             owners.emplace_back(static_cast<int>(position), feature);
@@ -72,7 +79,21 @@ std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameD
             continue;
         matches[static_cast<std::size_t>(position)].push_back({query, feature});
     }
+    for (std::size_t position = 0; position < sameAs.size(); ++position)
+        if (sameAs[position] >= 0) matches[position] = matches[static_cast<std::size_t>(sameAs[position])];
     return matches;
+}
+
+int PictureIndex::IndexedCopy(const VisionImage& image, std::size_t before) const
+{
+    for (std::size_t position = 0; position < before; ++position) {
+        const auto* other = dynamic_cast<const VisionImage*>(indexed[position]);
+        if (!other || sameAs[position] >= 0 || other->descriptors.size != image.descriptors.size ||
+            other->descriptors.type() != image.descriptors.type())
+            continue;
+        if (cv::norm(other->descriptors, image.descriptors, cv::NORM_HAMMING) == 0.0) return static_cast<int>(position);
+    }
+    return -1;
 }
 
 }  // namespace rt

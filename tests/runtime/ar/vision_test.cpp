@@ -78,3 +78,30 @@ TEST_F(VisionTest, OfTwoPicturesInTheLibraryOnlyTheOneSeenIsReported)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VisionTest, APictureAddedAgainUnderAnotherNameIsFoundAgain)
+{
+    // As a replay does: the picture found and the tracker switched off, the same pictures go
+    // into the library once more under new names and the tracker is switched on again.
+    Add(FeatureRichPicture(51), "first", kWidth);
+    Add(FeatureRichPicture(52), "other", kWidth);
+    camera->Place(FeatureRichPicture(51), Facing({0, 0, 0.5f}), kWidth);
+    Tick(3);
+    ASSERT_FALSE(reports.empty());
+    ASSERT_EQ(reports[0].added, std::vector<std::string>{"first"});
+    tracker->SetEnabled(false);
+    Tick();
+    Add(FeatureRichPicture(51), "again", kWidth);
+    Add(FeatureRichPicture(52), "other again", kWidth);
+    reports.clear();
+    tracker->SetEnabled(true);
+    Tick(3);
+    bool foundAgain = false;
+    for (const auto& report : reports)
+        foundAgain = foundAgain || std::find(report.added.begin(), report.added.end(), "again") != report.added.end();
+    EXPECT_TRUE(foundAgain);
+}
+
+}  // namespace
