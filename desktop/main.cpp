@@ -219,7 +219,7 @@ int main(int argc, char** argv)
         }
         // Drawing only when something will look at it (docs/render.md).
         const bool screenshots = std::any_of(steps.begin(), steps.end(), [](const desktop::ScenarioStep& step) {
-            return step.kind == desktop::ScenarioStep::Kind::Screenshot;
+            return step.kind == desktop::ScenarioStep::Kind::Screenshot || step.kind == desktop::ScenarioStep::Kind::Capture;
         });
         std::unique_ptr<desktop::SimDrawing> drawing;
         if (options->window || options->draw || screenshots) {

@@ -13,12 +13,13 @@
 namespace desktop {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command, Screenshot };
+    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command, Screenshot, Capture };
     Kind kind = Kind::Wait;
     float seconds = 0.0f;        // Wait
     std::string object, method;  // Message
     // Message: the argument; TapUI: the element's path; TapObject: the object's name; Raise: the event
-    // name; Command: the game command's class name; Screenshot: the picture's name
+    // name; Command: the game command's class name; Screenshot: the picture's name; Capture: the
+    // screenshot service's file-name prefix
     std::string text;
     glm::vec2 point{0.0f};       // Tap
     nlohmann::json args = nlohmann::json::array();  // Raise
