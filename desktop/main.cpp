@@ -27,6 +27,7 @@
 #include "runtime/input/input.h"
 #include "runtime/web/web_client.h"
 #include "runtime/device/files.h"
+#include "runtime/device/permissions.h"
 #include "runtime/device/persistent_data.h"
 
 namespace {
@@ -187,6 +188,12 @@ int main(int argc, char** argv)
     {
         rt::Application app(options->content);
         app.Service<rt::AudioOutput>().Use(options->audio);
+        if (options->safeArea) app.screen().safeArea = *options->safeArea;
+        if (!options->refusePermissions.empty()) {
+            auto permissions = std::make_shared<rt::ScriptedPermissions>();
+            for (const auto& [name, requests] : options->refusePermissions) permissions->Refuse(name, requests);
+            rt::Permissions::SetBackend(permissions);
+        }
         if (!InstallDeploySettings(*options)) return 2;
         if (!options->noHost) {
             host = desktop::DesktopHost::Start(ARHUNT_HOST_CLASSPATH, arhunt::DeploySettings::Current().hostPackage, error);
