@@ -42,7 +42,6 @@ void LogFailure(const char* what, const rt::HostResult& result)
 
 void CaptureScreenshotMgr::Awake()
 {
-    if (!localTime) localTime = SystemLocalTime;
     try {
         path = PictureFolder(rt::PersistentData::Folder().string());
     } catch (const std::exception&) {

@@ -23,7 +23,7 @@ class CaptureScreenshotMgr : public rt::Behaviour {
 public:
     bool isUi = false;
     std::string path;
-    // The local date and time that names a picture; the system's own clock unless replaced.
+    // The local date and time that names a picture; none: the system's clock.
     std::function<std::tm()> localTime;
 
     void Awake() override;

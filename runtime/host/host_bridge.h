@@ -30,30 +30,38 @@ struct HostValue {
     std::int32_t number = 0;           // Int
     std::vector<std::string> texts{};  // StringArray
 
-    static HostValue Of(std::string text) { return Make(Kind::String, "java.lang.String", [&](HostValue& v) { v.text = std::move(text); }); }
-    static HostValue Of(std::int32_t number) { return Make(Kind::Int, "int", [&](HostValue& v) { v.number = number; }); }
+    static HostValue Of(std::string text)
+    {
+        HostValue value = Typed(Kind::String, "java.lang.String");
+        value.text = std::move(text);
+        return value;
+    }
+    static HostValue Of(std::int32_t number)
+    {
+        HostValue value = Typed(Kind::Int, "int");
+        value.number = number;
+        return value;
+    }
     static HostValue Of(std::vector<std::string> texts)
     {
-        return Make(Kind::StringArray, "java.lang.String[]", [&](HostValue& v) { v.texts = std::move(texts); });
+        HostValue value = Typed(Kind::StringArray, "java.lang.String[]");
+        value.texts = std::move(texts);
+        return value;
     }
-    static HostValue Null(std::string type) { return Make(Kind::Null, std::move(type), [](HostValue&) {}); }
+    static HostValue Null(std::string type) { return Typed(Kind::Null, std::move(type)); }
     // The object in `className`'s public static field `field`, passed as a `type`.
     static HostValue StaticField(std::string className, std::string field, std::string type)
     {
-        return Make(Kind::StaticField, std::move(type), [&](HostValue& v) {
-            v.text = std::move(className);
-            v.field = std::move(field);
-        });
+        HostValue value = Typed(Kind::StaticField, std::move(type));
+        value.text = std::move(className);
+        value.field = std::move(field);
+        return value;
     }
-
-private:
-    template <typename Fill>
-    static HostValue Make(Kind kind, std::string type, Fill fill)
+    static HostValue Typed(Kind kind, std::string type)
     {
         HostValue value;
         value.kind = kind;
         value.type = std::move(type);
-        fill(value);
         return value;
     }
 };
