@@ -46,9 +46,7 @@ std::vector<ReceivedHostCall> DesktopHost::TakeCalls()
             rt::PlatformLog::Write("desktop host: unreadable host call record " + taken.text);
             continue;
         }
-        ReceivedHostCall call{record[0].get<std::string>(), record[1].get<std::string>(), {}};
-        for (const auto& arg : record[2]) call.args.push_back(arg.is_string() ? arg.get<std::string>() : std::string());
-        calls.push_back(std::move(call));
+        calls.push_back({record[0].get<std::string>(), record[1].get<std::string>(), record[2]});
     }
     return calls;
 }

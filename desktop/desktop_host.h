@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/host/host_bridge.h"
 #include "runtime/host/java_vm.h"
 #include "runtime/host/jni_host_bridge.h"
@@ -17,7 +19,7 @@ namespace desktop {
 struct ReceivedHostCall {
     std::string className;  // fully qualified
     std::string method;
-    std::vector<std::string> args;
+    nlohmann::json args;  // an array: strings, string arrays, numbers, null; an object as its class name
 };
 
 class DesktopHost {

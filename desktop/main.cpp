@@ -34,6 +34,7 @@
 #include "runtime/input/input.h"
 #include "runtime/web/web_client.h"
 #include "runtime/device/files.h"
+#include "runtime/device/permissions.h"
 #include "runtime/device/persistent_data.h"
 
 namespace {
@@ -202,6 +203,12 @@ int main(int argc, char** argv)
             camera = std::make_shared<rt::SimulatedCamera>();
             app.Service<rt::ARSystem>().SetBackend(std::make_shared<rt::VisionBackend>(camera));
         }
+        if (options->safeArea) app.screen().safeArea = *options->safeArea;
+        if (!options->refusePermissions.empty()) {
+            auto permissions = std::make_shared<rt::ScriptedPermissions>();
+            for (const auto& [name, requests] : options->refusePermissions) permissions->Refuse(name, requests);
+            rt::Permissions::SetBackend(permissions);
+        }
         if (!InstallDeploySettings(*options)) return 2;
         if (!options->noHost) {
             host = desktop::DesktopHost::Start(ARHUNT_HOST_CLASSPATH, arhunt::DeploySettings::Current().hostPackage, error);
@@ -239,7 +246,7 @@ int main(int argc, char** argv)
         }
         // Drawing only when something will look at it (docs/render.md).
         const bool screenshots = std::any_of(steps.begin(), steps.end(), [](const desktop::ScenarioStep& step) {
-            return step.kind == desktop::ScenarioStep::Kind::Screenshot;
+            return step.kind == desktop::ScenarioStep::Kind::Screenshot || step.kind == desktop::ScenarioStep::Kind::Capture;
         });
         std::unique_ptr<desktop::SimDrawing> drawing;
         if (options->window || options->draw || screenshots) {

@@ -52,6 +52,9 @@ ScenarioStep ReadStep(const nlohmann::json& data)
         step.text = it->get<std::string>();
         if (!IsPictureName(step.text))
             throw std::runtime_error("a screenshot name is letters, digits, _, - and . (not first): " + step.text);
+    } else if (auto it = data.find("capture"); it != data.end()) {
+        step.kind = ScenarioStep::Kind::Capture;
+        step.text = it->get<std::string>();
     } else if (auto it = data.find("raise"); it != data.end()) {
         step.kind = ScenarioStep::Kind::Raise;
         step.text = it->get<std::string>();

@@ -13,13 +13,13 @@
 namespace desktop {
 
 struct ScenarioStep {
-    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command, Screenshot, Until, ShowPicture, Room };
+    enum class Kind { Wait, Message, Tap, TapUI, TapObject, Raise, Command, Screenshot, Until, ShowPicture, Room, Capture };
     Kind kind = Kind::Wait;
     float seconds = 0.0f;        // Wait; Until: the time-out
     std::string object, method;  // Message
     // Message: the argument; TapUI: the element's path; TapObject: the object's name; Raise: the event
     // name; Command: the game command's class name; Screenshot: the picture's name; ShowPicture: the
-    // picture file
+    // picture file; Capture: the screenshot service's file-name prefix
     std::string text;
     glm::vec2 point{0.0f};       // Tap; ShowPicture: distance and width in metres
     nlohmann::json args = nlohmann::json::array();  // Raise; Until: the trace line's keys and values

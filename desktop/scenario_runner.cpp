@@ -7,6 +7,7 @@
 
 #include "desktop/room_steps.h"
 #include "module/frame/commands.h"
+#include "module/services/capture_screenshot_mgr.h"
 #include "module/ui/event_json.h"
 #include "runtime/assets/texture.h"
 #include "runtime/core/platform_log.h"
@@ -73,6 +74,16 @@ void ScenarioRunner::Do(const ScenarioStep& step)
     case ScenarioStep::Kind::Command:
         ExcuteCommand(step.text);
         break;
+    case ScenarioStep::Kind::Capture: {
+        // The scene's screenshot service, or a whole-screen one made for the step.
+        auto* service = app.FindObjectOfType<arhunt::CaptureScreenshotMgr>();
+        if (!service) {
+            service = app.CreateObject("CaptureScreenshot")->AddComponent<arhunt::CaptureScreenshotMgr>();
+            service->isUi = true;
+        }
+        service->CaptureScreenshot(step.text);
+        break;
+    }
     case ScenarioStep::Kind::Screenshot:
         if (!takeScreenshot) throw std::runtime_error("nothing is drawn: no screenshot " + step.text);
         takeScreenshot(step.text);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/device/permissions.h"
+
 namespace desktop {
 namespace {
 
@@ -12,6 +14,7 @@ const char* const kUsage =
     "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
     "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host] [--no-ar] [--realtime]\n"
     "                  [--window] [--draw] [--out DIR]\n"
+    "                  [--refuse-permission NAME[:N]]... [--safe-area X,Y,W,H]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
     "  --deploy KEY=VALUE  replace one deployment setting of content/deploy.json (repeatable)\n"
@@ -26,7 +29,9 @@ const char* const kUsage =
     "  --realtime      each frame waits until the wall clock reaches its virtual time (a window always runs in real time)\n"
     "  --window        show the frames in a window, in real time, until it is closed (or --frames N)\n"
     "  --draw          draw every frame headless (screenshots are drawn either way)\n"
-    "  --out DIR       folder for the screenshots of the scenario (default: the current folder)\n";
+    "  --out DIR       folder for the screenshots of the scenario (default: the current folder)\n"
+    "  --refuse-permission NAME[:N]  refuse the first N requests of a run-time permission (no N: every one)\n"
+    "  --safe-area X,Y,W,H  the screen's safe area in pixels, origin bottom left (default: the whole screen)\n";
 
 template <class T>
 bool ParseNumber(const char* text, T& out)
@@ -34,6 +39,20 @@ bool ParseNumber(const char* text, T& out)
     const char* end = text + std::strlen(text);
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// "X,Y,W,H": four whole numbers, the position at least 0, the size above 0.
+std::optional<glm::ivec4> ParseArea(const std::string& text)
+{
+    glm::ivec4 area;
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos || !ParseNumber(text.substr(start, comma - start).c_str(), area[i])) return std::nullopt;
+        start = comma + 1;
+    }
+    if (area.x < 0 || area.y < 0 || area.z <= 0 || area.w <= 0) return std::nullopt;
+    return area;
 }
 
 }  // namespace
@@ -79,6 +98,19 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.out = value;
         } else if (flag == "--session") {
             options.session = value;
+        } else if (flag == "--refuse-permission") {
+            const std::string text = value;
+            const std::size_t colon = text.rfind(':');
+            int requests = rt::ScriptedPermissions::kAlways;
+            if (colon != std::string::npos && (!ParseNumber(text.c_str() + colon + 1, requests) || requests < 0))
+                return fail("bad --refuse-permission " + text + " (want NAME or NAME:N)");
+            const std::string name = text.substr(0, colon);
+            if (name.empty()) return fail("bad --refuse-permission " + text + " (want NAME or NAME:N)");
+            options.refusePermissions.emplace_back(name, requests);
+        } else if (flag == "--safe-area") {
+            const auto area = ParseArea(value);
+            if (!area) return fail("bad --safe-area " + std::string(value) + " (want X,Y,W,H)");
+            options.safeArea = area;
         } else if (flag == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) return fail("bad --frames " + std::string(value));
             options.framesGiven = true;

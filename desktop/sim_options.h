@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "runtime/audio/audio_output.h"
 
 namespace desktop {
@@ -31,6 +33,9 @@ struct SimOptions {
     bool window = false;
     bool draw = false;
     std::filesystem::path out = ".";  // where screenshots are written
+    // Run-time permissions refused: the name and how many requests (rt::ScriptedPermissions::kAlways: every one).
+    std::vector<std::pair<std::string, int>> refusePermissions;
+    std::optional<glm::ivec4> safeArea;  // x, y, width, height in pixels; none: the whole screen
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error` (usage included).

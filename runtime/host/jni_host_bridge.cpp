@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <string_view>
 #include <optional>
 
 #include "runtime/core/application.h"
@@ -109,11 +110,21 @@ std::string Slashed(std::string name)
     return name;
 }
 
+// The JNI descriptor of a Java type as declared: "int", "java.lang.String[]", "a.b.C$Inner".
+std::string TypeDescriptor(std::string_view type)
+{
+    if (type.ends_with("[]")) return "[" + TypeDescriptor(type.substr(0, type.size() - 2));
+    if (type == "int") return "I";
+    return "L" + Slashed(std::string(type)) + ";";
+}
+
 std::string Descriptor(const HostCall& call)
 {
     std::string descriptor = "(";
     for (std::size_t i = 0; i < call.args.size(); ++i) descriptor += "Ljava/lang/String;";
+    for (const HostValue& value : call.values) descriptor += TypeDescriptor(value.type);
     descriptor += ")";
+    if (call.kind == HostCallKind::Construct) return descriptor + "V";
     switch (call.result) {
     case HostResultKind::Void: return descriptor + "V";
     case HostResultKind::String: return descriptor + "Ljava/lang/String;";
@@ -131,6 +142,53 @@ jclass FindHostClass(JNIEnv* env, jobject loader, const std::string& name)
     jstring javaName = loadClass ? ToJava(env, name) : nullptr;
     if (!javaName) return nullptr;
     return static_cast<jclass>(env->CallObjectMethod(loader, loadClass, javaName));
+}
+
+// The object in a public static field, found by reflection so its declared type need not be
+// known; null, with the reason in `error`, if it is missing or null.
+jobject StaticFieldValue(JNIEnv* env, jobject loader, const HostValue& value, std::string& error)
+{
+    const std::string where = value.text + "." + value.field;
+    jclass owner = FindHostClass(env, loader, value.text);
+    if (Failed(env, "class " + value.text, error) || !owner) {
+        if (error.empty()) error = "class " + value.text + " not found";
+        return nullptr;
+    }
+    jclass classClass = env->FindClass("java/lang/Class");
+    jmethodID getField = env->GetMethodID(classClass, "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
+    jstring name = getField ? ToJava(env, value.field) : nullptr;
+    jobject field = name ? env->CallObjectMethod(owner, getField, name) : nullptr;
+    if (Failed(env, where, error) || !field) return nullptr;
+    jclass fieldClass = env->FindClass("java/lang/reflect/Field");
+    jmethodID get = env->GetMethodID(fieldClass, "get", "(Ljava/lang/Object;)Ljava/lang/Object;");
+    jobject object = get ? env->CallObjectMethod(field, get, nullptr) : nullptr;
+    if (Failed(env, where, error)) return nullptr;
+    if (!object) error = where + " is null";
+    return object;
+}
+
+// One typed argument as a JNI value; false, with the reason in `error`, if Java failed.
+bool ToJava(JNIEnv* env, jobject loader, const HostValue& value, jvalue& out, std::string& error)
+{
+    switch (value.kind) {
+    case HostValue::Kind::Int: out.i = value.number; return true;
+    case HostValue::Kind::Null: out.l = nullptr; return true;
+    case HostValue::Kind::String: out.l = ToJava(env, value.text); break;
+    case HostValue::Kind::StaticField: out.l = StaticFieldValue(env, loader, value, error); return out.l != nullptr;
+    case HostValue::Kind::StringArray: {
+        jclass stringClass = env->FindClass("java/lang/String");
+        auto array = stringClass ? env->NewObjectArray(static_cast<jsize>(value.texts.size()), stringClass, nullptr)
+                                 : nullptr;
+        for (std::size_t i = 0; array && i < value.texts.size(); ++i) {
+            jstring text = ToJava(env, value.texts[i]);
+            if (!text) array = nullptr;
+            else env->SetObjectArrayElement(array, static_cast<jsize>(i), text);
+        }
+        out.l = array;
+        break;
+    }
+    }
+    return !Failed(env, "a " + value.type + " argument", error) && out.l;
 }
 
 void JNICALL SendMessage(JNIEnv* env, jclass, jstring object, jstring method, jstring argument)
@@ -182,47 +240,68 @@ HostResult JniHostBridge::Call(const HostCall& call)
         result.error = "this thread cannot attach to the Java VM";
         return result;
     }
-    LocalFrame frame(env, static_cast<jint>(16 + call.args.size()));
+    LocalFrame frame(env, static_cast<jint>(24 + call.args.size() + 4 * call.values.size()));
     if (!frame.ok()) {
         result.error = "out of Java local references";
         return result;
     }
 
-    jclass hostClass = FindHostClass(env, static_cast<jobject>(classLoader), call.className);
+    const auto loader = static_cast<jobject>(classLoader);
+    jclass hostClass = FindHostClass(env, loader, call.className);
     if (Failed(env, "class " + call.className, result.error) || !hostClass) {
         if (result.error.empty()) result.error = "class " + call.className + " not found";
         return result;
     }
-    const std::string instanceType = "()L" + Slashed(call.className) + ";";
-    jmethodID getInstance = env->GetStaticMethodID(hostClass, "GetInstance", instanceType.c_str());
-    if (Failed(env, call.className + ".GetInstance" + instanceType, result.error)) return result;
-    jobject instance = env->CallStaticObjectMethod(hostClass, getInstance);
-    if (Failed(env, call.className + ".GetInstance()", result.error)) return result;
-    if (!instance) {
-        result.error = call.className + ".GetInstance() returned null";
-        return result;
+    jobject instance = nullptr;
+    if (call.kind == HostCallKind::Instance) {
+        const std::string instanceType = "()L" + Slashed(call.className) + ";";
+        jmethodID getInstance = env->GetStaticMethodID(hostClass, "GetInstance", instanceType.c_str());
+        if (Failed(env, call.className + ".GetInstance" + instanceType, result.error)) return result;
+        instance = env->CallStaticObjectMethod(hostClass, getInstance);
+        if (Failed(env, call.className + ".GetInstance()", result.error)) return result;
+        if (!instance) {
+            result.error = call.className + ".GetInstance() returned null";
+            return result;
+        }
     }
     const std::string descriptor = Descriptor(call);
-    jmethodID method = env->GetMethodID(hostClass, call.method.c_str(), descriptor.c_str());
-    if (Failed(env, call.className + "." + call.method + descriptor, result.error)) return result;
+    const std::string name = call.kind == HostCallKind::Construct ? "<init>" : call.method;
+    jmethodID method = call.kind == HostCallKind::Static ? env->GetStaticMethodID(hostClass, name.c_str(), descriptor.c_str())
+                                                         : env->GetMethodID(hostClass, name.c_str(), descriptor.c_str());
+    if (Failed(env, call.className + "." + name + descriptor, result.error)) return result;
 
-    std::vector<jvalue> args(call.args.size());
+    std::vector<jvalue> args(call.args.size() + call.values.size());
     for (std::size_t i = 0; i < call.args.size(); ++i) {
         args[i].l = ToJava(env, call.args[i]);
         if (Failed(env, "argument " + std::to_string(i + 1), result.error)) return result;
     }
+    for (std::size_t i = 0; i < call.values.size(); ++i) {
+        if (!ToJava(env, loader, call.values[i], args[call.args.size() + i], result.error)) {
+            if (result.error.empty()) result.error = "argument " + std::to_string(call.args.size() + i + 1);
+            return result;
+        }
+    }
+    if (call.kind == HostCallKind::Construct) {
+        env->NewObjectA(hostClass, method, args.data());
+        if (Failed(env, "new " + call.className, result.error)) return result;
+        result.ok = true;
+        return result;
+    }
     const std::string where = call.className + "." + call.method;
     switch (call.result) {
     case HostResultKind::Void:
-        env->CallVoidMethodA(instance, method, args.data());
+        if (instance) env->CallVoidMethodA(instance, method, args.data());
+        else env->CallStaticVoidMethodA(hostClass, method, args.data());
         if (Failed(env, where, result.error)) return result;
         break;
     case HostResultKind::Int:
-        result.number = env->CallIntMethodA(instance, method, args.data());
+        result.number = instance ? env->CallIntMethodA(instance, method, args.data())
+                                 : env->CallStaticIntMethodA(hostClass, method, args.data());
         if (Failed(env, where, result.error)) return result;
         break;
     case HostResultKind::String: {
-        auto text = static_cast<jstring>(env->CallObjectMethodA(instance, method, args.data()));
+        auto text = static_cast<jstring>(instance ? env->CallObjectMethodA(instance, method, args.data())
+                                                  : env->CallStaticObjectMethodA(hostClass, method, args.data()));
         if (Failed(env, where, result.error)) return result;
         if (!text) {
             result.error = where + " returned null";

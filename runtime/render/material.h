@@ -21,6 +21,9 @@ public:
     static constexpr const char* kAlphaBlendShader = "3d/alpha-blend";
     static constexpr const char* kLitShader = "3d/lit";
     static constexpr const char* kColor = "_Color";
+    // UI text with an outline and a shadow (docs/render.md): "_OutlineColor", "_OutlineWidth",
+    // "_ShadowOutlineColor", "_ShadowOutlineWidth", "_OutlineOffset".
+    static constexpr const char* kText2DOutlineShader = "TextEffect/Text2DOutline";
 
     std::string shader;
     std::map<std::string, float, std::less<>> floats;

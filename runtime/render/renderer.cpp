@@ -97,11 +97,9 @@ bool Renderer::Draw(CaptureContent content)
     const CameraFrame* picture = ar && ar->backend() ? ar->backend()->cameraPicture() : nullptr;
     pipeline->scene.DrawBackground(picture, settings.backgroundColor, screen);
     stats.drawCalls = picture ? 1 : 0;
-    if (content == CaptureContent::WholeScreen) {
-        if (const Camera* camera = Camera::Main())
-            stats.drawCalls += pipeline->scene.DrawWorld(app, *camera, screen, pipeline->meshes);
-        stats.drawCalls += pipeline->ui.Draw(app, screen, pipeline->textures);
-    }
+    if (const Camera* camera = Camera::Main())
+        stats.drawCalls += pipeline->scene.DrawWorld(app, *camera, screen, pipeline->meshes);
+    if (content == CaptureContent::WholeScreen) stats.drawCalls += pipeline->ui.Draw(app, screen, pipeline->textures);
     pipeline->target.Resolve();
     stats.meshes = pipeline->meshes.size();
     stats.textures = pipeline->textures.size();

@@ -24,7 +24,7 @@ class Application;
 class Texture;
 
 enum class CaptureContent {
-    CameraOnly,   // the camera picture alone (or the plain background)
+    CameraOnly,   // what the main camera draws: camera picture (or plain background), models, particles; no UI
     WholeScreen,  // what the screen shows: camera picture, models, particles and UI
 };
 
@@ -83,7 +83,10 @@ private:
     int systemId = 0;
 };
 
-// The picture as PNG file bytes (stb_image_write); empty for a texture without pixels.
-std::vector<std::uint8_t> EncodePng(const Texture& picture);
+enum class PngChannels { Rgba, Rgb };
+
+// The picture as PNG file bytes (stb_image_write), with its alpha or as 24-bit RGB without;
+// empty for a texture without pixels.
+std::vector<std::uint8_t> EncodePng(const Texture& picture, PngChannels channels = PngChannels::Rgba);
 
 }  // namespace rt

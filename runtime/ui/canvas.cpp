@@ -12,6 +12,7 @@ void Canvas::LoadProperties(const nlohmann::json& properties)
 {
     Behaviour::LoadProperties(properties);
     sortingOrder = properties.value("sortingOrder", sortingOrder);
+    additionalShaderChannels = properties.value("additionalShaderChannels", additionalShaderChannels);
 }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,45 @@ TEST(DesktopHost, WithoutAHostCallsFailQuietlyAndMessagesStillArrive)
                    {{"class", "arhunt.host.PlayerActivity"}, {"method", "OnBackButtonClicked"}, {"error", "no host"}}),
               0);
     EXPECT_EQ(Find(run.trace, "host", Json::object()), -1);
+}
+
+TEST(DesktopHost, AScreenshotIsSavedScannedAndAnnouncedThroughTheJavaHost)
+{
+    testing_support::TempDir dir;
+    const auto data = dir.path() / "Android/data/arhunt/files";
+    const auto folder = dir.path() / "snapbox";
+    std::filesystem::create_directories(folder);
+    const auto script = dir.path() / "scenario.json";
+    std::ofstream(script) << Json{{"steps", {{{"capture", "../shot"}}, {{"wait", 0.1}}}}}.dump();
+    const auto trace = dir.path() / "trace.jsonl";
+    const int status = testing_support::RunProgram({ARHUNT_SIM_BIN, "--data", data.string(), "--script", script.string(),
+                                                    "--trace", trace.string()},
+                                                   dir.path() / "out.txt");
+    ASSERT_EQ(status, 0) << testing_support::ReadTextFile(dir.path() / "out.txt");
+    std::vector<Json> lines;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    const std::string name = saved[0].filename().string();
+    EXPECT_TRUE(name.starts_with(".._shot") && name.ends_with(".jpg")) << name;
+
+    const long construct = Find(lines, "host",
+                                {{"class", "android.media.MediaScannerConnection"},
+                                 {"method", "<init>"},
+                                 {"args", Json::array({"arhunt.host.PlayerActivity", nullptr})}});
+    const long scan = Find(lines, "host",
+                           {{"class", "android.media.MediaScannerConnection"},
+                            {"method", "scanFile"},
+                            {"args", Json::array({"arhunt.host.PlayerActivity", Json::array({folder.string() + "/"}), nullptr, nullptr})}});
+    const long told = Find(lines, "host",
+                           {{"class", "arhunt.host.MainActivity"}, {"method", "OnAppFinished"}, {"args", Json::array({saved[0].string()})}});
+    ASSERT_GE(construct, 0);
+    EXPECT_GT(scan, construct);
+    EXPECT_GT(told, scan);
+    EXPECT_EQ(Find(lines, "hostFailed", Json::object()), -1);
 }
 
 }  // namespace

@@ -114,13 +114,22 @@ const std::string kSpriteVertex = kHeader + R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aUv1;
+layout(location = 4) in vec4 aUv2;
+layout(location = 5) in vec4 aUv3;
 uniform mat4 uToClip;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vPixel;
+out vec4 vUv1;
+out vec4 vUv2;
+out vec4 vUv3;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vUv1 = aUv1;
+    vUv2 = aUv2;
+    vUv3 = aUv3;
     vPixel = aPosition.xy;
     gl_Position = uToClip * aPosition;
 }
@@ -141,15 +150,53 @@ void main() {
 
 // uCoverage: the texture is the glyph atlas, its red channel the coverage; otherwise RGBA.
 // uRadial (x, y, fill, on): a radial fill clockwise from the bottom around a centre in pixels.
+// uOutline: text drawn by "TextEffect/Text2DOutline" from enlarged glyph quads: the coverage
+// inside the glyph's own atlas rectangle (vUv1.xy to vUv2.xy) in the vertex colour, over a ring
+// of uOutlineWidth pixels around it in uOutlineColor; shadow vertices (vUv3.x = -1) take their
+// ring from uShadowOutlineColor and uShadowOutlineWidth.
 const std::string kUiFragment = kHeader + R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vPixel;
+in vec4 vUv1;
+in vec4 vUv2;
+in vec4 vUv3;
 uniform sampler2D uTexture;
 uniform bool uCoverage;
 uniform vec4 uRadial;
+uniform bool uOutline;
+uniform vec4 uOutlineColor;
+uniform float uOutlineWidth;
+uniform vec4 uShadowOutlineColor;
+uniform float uShadowOutlineWidth;
+uniform float uTexel;
 out vec4 fragColor;
+float Coverage(vec2 uv) {
+    if (any(lessThan(uv, vUv1.xy)) || any(greaterThan(uv, vUv2.xy))) return 0.0;
+    return texture(uTexture, uv).r;
+}
+vec4 Outlined() {
+    bool shadow = vUv3.x < -0.5;
+    float width = shadow ? uShadowOutlineWidth : uOutlineWidth;
+    vec4 ring = shadow ? uShadowOutlineColor : uOutlineColor;
+    float body = Coverage(vUv);
+    float edge = 0.0;
+    for (int i = 0; i < 16 && width > 0.0; ++i) {
+        float angle = float(i) * 0.3926991;
+        vec2 step = vec2(cos(angle), sin(angle)) * uTexel;
+        edge = max(edge, max(Coverage(vUv + step * width), Coverage(vUv + step * width * 0.5)));
+    }
+    float a = vColor.a * body;
+    float b = ring.a * vColor.a * edge * (1.0 - a);
+    float alpha = a + b;
+    if (alpha <= 0.0) discard;
+    return vec4((vColor.rgb * a + ring.rgb * b) / alpha, alpha);
+}
 void main() {
+    if (uOutline) {
+        fragColor = Outlined();
+        return;
+    }
     if (uRadial.w > 0.5) {
         vec2 d = vPixel - uRadial.xy;
         float turn = fract(atan(-d.x, -d.y) / 6.2831853 + 1.0);

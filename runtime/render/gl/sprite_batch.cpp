@@ -19,6 +19,11 @@ SpriteBatch::SpriteBatch()
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                           reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
+    const std::size_t extra[] = {offsetof(SpriteVertex, uv1), offsetof(SpriteVertex, uv2), offsetof(SpriteVertex, uv3)};
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(extra[i]));
+    }
     glBindVertexArray(0);
 }
 
@@ -31,6 +36,11 @@ SpriteBatch::~SpriteBatch()
 void SpriteBatch::AddQuad(const SpriteVertex (&corners)[4])
 {
     for (int index : {0, 1, 2, 0, 2, 3}) vertices.push_back(corners[index]);
+}
+
+void SpriteBatch::AddTriangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c)
+{
+    vertices.insert(vertices.end(), {a, b, c});
 }
 
 void SpriteBatch::Flush()

@@ -1,5 +1,6 @@
-// Streams quads of the sprite vertex format (position, uv, colour) to the GL: the particle
-// sprites and the UI's rectangles and glyphs, uploaded and drawn a batch at a time.
+// Streams quads and triangles of the sprite vertex format (position, uv, colour, and the extra
+// texture coordinates of text effects) to the GL: the particle sprites and the UI's rectangles
+// and glyphs, uploaded and drawn a batch at a time.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -14,6 +15,7 @@ struct SpriteVertex {
     glm::vec4 position;  // pixels (z 0, w 1) for the UI, clip space for particles
     glm::vec2 uv;
     glm::vec4 color;
+    glm::vec4 uv1{0.0f}, uv2{0.0f}, uv3{0.0f};
 };
 
 class SpriteBatch {
@@ -25,6 +27,7 @@ public:
 
     // Two triangles: corners bottom left, bottom right, top right, top left.
     void AddQuad(const SpriteVertex (&corners)[4]);
+    void AddTriangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c);
     bool empty() const { return vertices.empty(); }
     // Draws what was added with the program in use, then empties the batch.
     void Flush();

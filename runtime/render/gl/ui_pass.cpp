@@ -11,9 +11,12 @@
 #include "runtime/render/gl/texture_cache.h"
 #include "runtime/render/text/glyph_atlas.h"
 #include "runtime/render/text/text_layout.h"
+#include "runtime/render/material.h"
 #include "runtime/ui/button.h"
+#include "runtime/ui/canvas.h"
 #include "runtime/ui/image.h"
 #include "runtime/ui/text.h"
+#include "runtime/ui/ui_vertex.h"
 #include "runtime/ui/ui_raycast.h"
 
 namespace rt {
@@ -171,19 +174,63 @@ void UiPass::DrawText(const Text& text, glm::vec4 tint)
     if (pixelSize <= 0) return;
     const auto placed = LayoutText(runs, pixelSize, text.alignment, text.ScreenRect(), *glyphs);
     if (placed.empty()) return;
+    std::vector<UIVertex> mesh = TextMesh(text, placed);
+    for (MeshModifier* modifier : text.sceneObject().GetComponents<MeshModifier>()) modifier->ModifyMesh(mesh);
+    if (mesh.empty()) return;
+
     Bind(atlasTexture, true);
+    const bool outline = text.material && text.material->shader == Material::kText2DOutlineShader;
+    if (outline) {
+        Flush();
+        const Material& m = *text.material;
+        glUniform1i(program.Uniform("uOutline"), 1);
+        glUniform4fv(program.Uniform("uOutlineColor"), 1, glm::value_ptr(m.GetColor("_OutlineColor")));
+        glUniform1f(program.Uniform("uOutlineWidth"), m.GetFloat("_OutlineWidth"));
+        glUniform4fv(program.Uniform("uShadowOutlineColor"), 1, glm::value_ptr(m.GetColor("_ShadowOutlineColor")));
+        glUniform1f(program.Uniform("uShadowOutlineWidth"), m.GetFloat("_ShadowOutlineWidth"));
+        glUniform1f(program.Uniform("uTexel"), 1.0f / static_cast<float>(glyphs->side()));
+    }
+    const Canvas* canvas = text.canvas();
+    const unsigned channels = canvas ? canvas->additionalShaderChannels : 0u;
+    auto toSprite = [&](const UIVertex& v) {
+        SpriteVertex out{glm::vec4(glm::vec2(v.position), 0.0f, 1.0f), v.uv0, glm::vec4(v.color) / 255.0f * tint};
+        if (channels & kTexCoord1) out.uv1 = v.uv1;
+        if (channels & kTexCoord2) out.uv2 = v.uv2;
+        if (channels & kTexCoord3) out.uv3 = v.uv3;
+        return out;
+    };
+    for (std::size_t i = 0; i + 2 < mesh.size(); i += 3)
+        batch.AddTriangle(toSprite(mesh[i]), toSprite(mesh[i + 1]), toSprite(mesh[i + 2]));
+    if (outline) {
+        Flush();
+        glUniform1i(program.Uniform("uOutline"), 0);
+    }
+}
+
+std::vector<UIVertex> UiPass::TextMesh(const Text& text, const std::vector<PlacedGlyph>& placed)
+{
+    std::vector<UIVertex> mesh;
+    mesh.reserve(placed.size() * 6);
     for (const PlacedGlyph& glyph : placed) {
-        glm::vec4 color = glyph.color * tint;
+        glm::vec4 color = glyph.color;
         // A run in its own colour still fades with the element (a window fading out).
         if (glyph.color != text.color) color.a *= text.color.a;
-        const SpriteVertex quad[4] = {
-            Corner(glyph.box.min, {glyph.uvTopLeft.x, glyph.uvBottomRight.y}, color),
-            Corner({glyph.box.max.x, glyph.box.min.y}, glyph.uvBottomRight, color),
-            Corner(glyph.box.max, {glyph.uvBottomRight.x, glyph.uvTopLeft.y}, color),
-            Corner({glyph.box.min.x, glyph.box.max.y}, glyph.uvTopLeft, color),
+        const glm::u8vec4 bytes(glm::round(glm::clamp(color, 0.0f, 1.0f) * 255.0f));
+        auto corner = [&](glm::vec2 at, glm::vec2 uv) {
+            UIVertex v;
+            v.position = glm::vec3(at, 0.0f);
+            v.color = bytes;
+            v.uv0 = uv;
+            return v;
         };
-        batch.AddQuad(quad);
+        const UIVertex bottomLeft = corner(glyph.box.min, {glyph.uvTopLeft.x, glyph.uvBottomRight.y});
+        const UIVertex bottomRight = corner({glyph.box.max.x, glyph.box.min.y}, glyph.uvBottomRight);
+        const UIVertex topRight = corner(glyph.box.max, {glyph.uvBottomRight.x, glyph.uvTopLeft.y});
+        const UIVertex topLeft = corner({glyph.box.min.x, glyph.box.max.y}, glyph.uvTopLeft);
+        // The first two edges of each triangle run along the axes, as text effects expect.
+        mesh.insert(mesh.end(), {bottomLeft, bottomRight, topRight, topRight, topLeft, bottomLeft});
     }
+    return mesh;
 }
 
 }  // namespace rt

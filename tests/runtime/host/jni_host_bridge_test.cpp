@@ -27,6 +27,16 @@ rt::HostCall Probe(std::string method, std::vector<std::string> args, rt::HostRe
     return {"probe.Probe", std::move(method), std::move(args), result};
 }
 
+// The static Scan with its first argument taken from a static field of Probe.
+rt::HostCall WithField(const char* field)
+{
+    rt::HostCall call = Probe("Scan", {}, rt::HostResultKind::String);
+    call.kind = rt::HostCallKind::Static;
+    call.values = {rt::HostValue::StaticField("probe.Probe", field, "probe.Probe"), rt::HostValue::Of(std::vector<std::string>{}),
+                   rt::HostValue::Null("java.lang.String[]"), rt::HostValue::Null("java.lang.Runnable")};
+    return call;
+}
+
 class JniHostBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,6 +70,31 @@ TEST_F(JniHostBridgeTest, CallsWithStringArgumentsAndEachResultKind)
     EXPECT_EQ(length.number, 2);
 }
 
+TEST_F(JniHostBridgeTest, TypedArgumentsStaticMethodsAndConstructors)
+{
+    using rt::HostValue;
+    rt::HostCall sum = Probe("Sum", {}, rt::HostResultKind::Int);
+    sum.values = {HostValue::Of(5), HostValue::Of(3)};
+    EXPECT_EQ(bridge->Call(sum).number, 8);
+
+    rt::HostCall scan = Probe("Scan", {}, rt::HostResultKind::String);
+    scan.kind = rt::HostCallKind::Static;
+    scan.values = {HostValue::StaticField("probe.Probe", "current", "probe.Probe"),
+                   HostValue::Of(std::vector<std::string>{"/a/", "\xe7\x8e\x8b"}), HostValue::Null("java.lang.String[]"),
+                   HostValue::Null("java.lang.Runnable")};
+    const auto scanned = bridge->Call(scan);
+    ASSERT_TRUE(scanned.ok) << scanned.error;
+    EXPECT_EQ(scanned.text, "probe:/a/,\xe7\x8e\x8b:true:true");
+
+    rt::HostCall count{"probe.Made", "Count", {}, rt::HostResultKind::Int, rt::HostCallKind::Static};
+    const int before = bridge->Call(count).number;
+    rt::HostCall make{"probe.Made", "", {}, rt::HostResultKind::Void, rt::HostCallKind::Construct};
+    make.values = {HostValue::StaticField("probe.Probe", "current", "probe.Probe"), HostValue::Null("java.lang.Runnable")};
+    const auto made = bridge->Call(make);
+    ASSERT_TRUE(made.ok) << made.error;
+    EXPECT_EQ(bridge->Call(count).number, before + 1);
+}
+
 TEST_F(JniHostBridgeTest, EveryFailureIsReportedAndLeavesNoExceptionPending)
 {
     struct Case {
@@ -75,6 +110,11 @@ TEST_F(JniHostBridgeTest, EveryFailureIsReportedAndLeavesNoExceptionPending)
         {"Java exception", Probe("Throw", {"boom"}, rt::HostResultKind::String), "IllegalStateException: boom"},
         {"null result", Probe("Nothing", {}, rt::HostResultKind::String), "returned null"},
         {"null instance", {"probe.NoInstance", "Run", {}, rt::HostResultKind::Void}, "GetInstance() returned null"},
+        {"missing static field", WithField("absent"), "probe.Probe.absent"},
+        {"null static field", WithField("nobody"), "probe.Probe.nobody is null"},
+        {"int where a String is declared",
+         {"probe.Probe", "Length", {}, rt::HostResultKind::Int, rt::HostCallKind::Instance, {rt::HostValue::Of(1)}},
+         "Length(I)I"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

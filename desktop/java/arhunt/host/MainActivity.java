@@ -12,6 +12,12 @@ public final class MainActivity {
         HostCalls.Record(MainActivity.class, "ChangeSplash");
     }
 
+    /** The bridge test: the sum, recorded. */
+    public int Sum(int a, int b) {
+        HostCalls.Record(MainActivity.class, "Sum", a, b);
+        return a + b;
+    }
+
     /** Told the path of a saved screenshot; 0 for taken. */
     public int OnAppFinished(String path) {
         HostCalls.Record(MainActivity.class, "OnAppFinished", path);

@@ -1,8 +1,12 @@
 package arhunt.host;
 
+import android.content.Context;
+
 /** The host's player screen as the desktop plays it: each call is recorded for the trace. */
-public final class PlayerActivity {
+public final class PlayerActivity extends Context {
     private static final PlayerActivity instance = new PlayerActivity();
+    /** The activity on screen, which Android services are given. */
+    public static Context currentActivity = instance;
 
     public static PlayerActivity GetInstance() {
         return instance;
@@ -45,7 +49,7 @@ public final class PlayerActivity {
         return Opened("OnBackButtonClicked");
     }
 
-    private static String Opened(String method, String... args) {
+    private static String Opened(String method, Object... args) {
         HostCalls.Record(PlayerActivity.class, method, args);
         return "";
     }

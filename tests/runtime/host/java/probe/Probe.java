@@ -4,6 +4,8 @@ package probe;
 public final class Probe {
     private static final Probe instance = new Probe();
     private static String last = "";
+    public static Probe current = instance;
+    public static Probe nobody = null;
 
     public static Probe GetInstance() {
         return instance;
@@ -23,6 +25,16 @@ public final class Probe {
 
     public int Length(String text) {
         return text.codePointCount(0, text.length());
+    }
+
+    public int Sum(int a, int b) {
+        return a + b;
+    }
+
+    /** Tells what it was given: who, the paths, and which of the last two were null. */
+    public static String Scan(Probe who, String[] paths, String[] types, Runnable callback) {
+        return (who == instance ? "probe" : "other") + ":" + String.join(",", paths) + ":" + (types == null) + ":"
+                + (callback == null);
     }
 
     public String Nothing() {

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "desktop/sim_options.h"
+#include "runtime/device/permissions.h"
+
+namespace {
+
+std::optional<desktop::SimOptions> Parse(std::vector<std::string> flags, std::string& error)
+{
+    std::vector<char*> argv = {const_cast<char*>("arhunt-sim")};
+    for (auto& flag : flags) argv.push_back(flag.data());
+    return desktop::ParseSimOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(SimOptions, ScriptedPermissionRefusalsAndTheSafeArea)
+{
+    std::string error;
+    const auto options = Parse({"--refuse-permission", "android.permission.READ_EXTERNAL_STORAGE:2", "--refuse-permission",
+                                "android.permission.WRITE_EXTERNAL_STORAGE", "--safe-area", "0,80,720,1100"},
+                               error);
+    ASSERT_TRUE(options) << error;
+    const std::vector<std::pair<std::string, int>> refused = {
+        {"android.permission.READ_EXTERNAL_STORAGE", 2},
+        {"android.permission.WRITE_EXTERNAL_STORAGE", rt::ScriptedPermissions::kAlways}};
+    EXPECT_EQ(options->refusePermissions, refused);
+    ASSERT_TRUE(options->safeArea);
+    EXPECT_EQ(*options->safeArea, glm::ivec4(0, 80, 720, 1100));
+    EXPECT_FALSE(Parse({}, error)->safeArea);
+
+    const std::vector<std::string> bad[] = {
+        {"--refuse-permission", "A:x"}, {"--refuse-permission", ":3"},  {"--refuse-permission", "A:-1"},
+        {"--safe-area", "1,2,3"},       {"--safe-area", "-1,0,5,5"},    {"--safe-area", "0,0,0,5"},
+        {"--safe-area", "0,0,5,5,"},    {"--safe-area", "0,0,5,5junk"},
+    };
+    for (const auto& flags : bad) {
+        SCOPED_TRACE(flags[1]);
+        EXPECT_FALSE(Parse(flags, error));
+        EXPECT_NE(error.find("bad " + flags[0]), std::string::npos) << error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "module/periphery/android_handler.h"
+#include "runtime/host/host_bridge.h"
+#include "support/boot_fixture.h"
+
+namespace {
+
+class RecordingBridge : public rt::HostBridge {
+public:
+    rt::HostResult Call(const rt::HostCall& call) override
+    {
+        calls.push_back(call);
+        rt::HostResult done;
+        done.ok = true;
+        return done;
+    }
+    std::vector<rt::HostCall> calls;
+};
+
+class AndroidHandlerTest : public BootFixture {
+protected:
+    AndroidHandlerTest() { Boot(R"({"name": "Main", "objects": [{"name": "Bridge", "components": [{"type": "AndroidHandler"}]}]})"); }
+    ~AndroidHandlerTest() override { rt::HostBridge::Install(nullptr); }
+    rt::SceneObject& bridgeObject() { return *app.FindObject("Bridge"); }
+};
+
+TEST_F(AndroidHandlerTest, CallsSumWithIntegersAndOnAppFinishedOnMainActivityAndReceiveDoesNothing)
+{
+    auto bridge = std::make_shared<RecordingBridge>();
+    rt::HostBridge::Install(bridge);
+    EXPECT_TRUE(bridgeObject().SendMessage("OnClickToJavaFunSum"));
+    EXPECT_TRUE(bridgeObject().SendMessage("OnAppMethod", "/storage/emulated/0/snapbox/a.jpg"));
+    EXPECT_TRUE(bridgeObject().SendMessage("Receive", "anything"));
+
+    ASSERT_EQ(bridge->calls.size(), 2u);
+    const rt::HostCall& sum = bridge->calls[0];
+    EXPECT_EQ(sum.className, "arhunt.host.MainActivity");
+    EXPECT_EQ(sum.method, "Sum");
+    EXPECT_EQ(sum.kind, rt::HostCallKind::Instance);
+    EXPECT_EQ(sum.result, rt::HostResultKind::Int);
+    EXPECT_TRUE(sum.args.empty());
+    ASSERT_EQ(sum.values.size(), 2u);
+    EXPECT_EQ(sum.values[0].kind, rt::HostValue::Kind::Int);
+    EXPECT_EQ(sum.values[0].number, 5);
+    EXPECT_EQ(sum.values[1].number, 3);
+    const rt::HostCall& finished = bridge->calls[1];
+    EXPECT_EQ(finished.method, "OnAppFinished");
+    EXPECT_EQ(finished.result, rt::HostResultKind::Int);
+    EXPECT_EQ(finished.args, std::vector<std::string>{"/storage/emulated/0/snapbox/a.jpg"});
+    EXPECT_TRUE(finished.values.empty());
+}
+
+TEST_F(AndroidHandlerTest, AFailedCallIsLoggedAndDropped)
+{
+    bridgeObject().GetComponent<arhunt::AndroidHandler>()->OnClickToJavaFunSum();
+    const auto lines = PlatformLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "AndroidHandler: Sum failed: no host"), lines.end());
+}
+
+}  // namespace
