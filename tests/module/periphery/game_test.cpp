@@ -33,6 +33,9 @@ public:
 
 class GameTest : public ::testing::Test {
 protected:
+    // The settings in use before the test, put back after it.
+    const DeploySettings savedSettings = DeploySettings::Current();
+
     GameTest()
     {
         rt::PersistentData::SetFolder(dir.path());
@@ -52,6 +55,7 @@ protected:
     ~GameTest() override
     {
         rt::HostBridge::Install(nullptr);
+        DeploySettings::Set(savedSettings);
         rt::PlatformLog::SetHook({});
         rt::PlatformLog::SetSink({});
         rt::PersistentData::SetFolder({});

@@ -39,6 +39,9 @@ public:
 
 class ARManagerTest : public ::testing::Test {
 protected:
+    // The settings in use before the test, put back after it.
+    const DeploySettings savedSettings = DeploySettings::Current();
+
     ARManagerTest()
     {
         rt::PlatformLog::SetSink([](std::string_view) {});
@@ -55,6 +58,7 @@ protected:
     ~ARManagerTest() override
     {
         rt::HostBridge::Install(nullptr);
+        DeploySettings::Set(savedSettings);
         rt::PlatformLog::SetHook({});
         rt::PlatformLog::SetSink({});
     }
