@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/frame/deploy_settings.h"
 #include "module/periphery/android_handler.h"
 #include "runtime/host/host_bridge.h"
 #include "support/boot_fixture.h"
@@ -22,9 +23,22 @@ public:
 
 class AndroidHandlerTest : public BootFixture {
 protected:
-    AndroidHandlerTest() { Boot(R"({"name": "Main", "objects": [{"name": "Bridge", "components": [{"type": "AndroidHandler"}]}]})"); }
-    ~AndroidHandlerTest() override { rt::HostBridge::Install(nullptr); }
+    AndroidHandlerTest()
+    {
+        Boot(R"({"name": "Main", "objects": [{"name": "Bridge", "components": [{"type": "AndroidHandler"}]}]})");
+        savedSettings = arhunt::DeploySettings::Current();
+        arhunt::DeploySettings settings;
+        settings.hostPackage = "test.host";
+        arhunt::DeploySettings::Set(settings);
+    }
+    ~AndroidHandlerTest() override
+    {
+        rt::HostBridge::Install(nullptr);
+        arhunt::DeploySettings::Set(savedSettings);
+    }
     rt::SceneObject& bridgeObject() { return *app.FindObject("Bridge"); }
+    // The settings in use before the test, put back after it.
+    arhunt::DeploySettings savedSettings;
 };
 
 TEST_F(AndroidHandlerTest, CallsSumWithIntegersAndOnAppFinishedOnMainActivityAndReceiveDoesNothing)
@@ -37,7 +51,7 @@ TEST_F(AndroidHandlerTest, CallsSumWithIntegersAndOnAppFinishedOnMainActivityAnd
 
     ASSERT_EQ(bridge->calls.size(), 2u);
     const rt::HostCall& sum = bridge->calls[0];
-    EXPECT_EQ(sum.className, "arhunt.host.MainActivity");
+    EXPECT_EQ(sum.className, "test.host.MainActivity");
     EXPECT_EQ(sum.method, "Sum");
     EXPECT_EQ(sum.kind, rt::HostCallKind::Instance);
     EXPECT_EQ(sum.result, rt::HostResultKind::Int);

@@ -33,14 +33,12 @@ public:
 
 class GameTest : public ::testing::Test {
 protected:
-    // The settings in use before the test, put back after it.
-    const DeploySettings savedSettings = DeploySettings::Current();
-
     GameTest()
     {
         rt::PersistentData::SetFolder(dir.path());
         rt::PlatformLog::SetSink([](std::string_view) {});
         rt::PlatformLog::SetHook([this](std::string_view line) { log += std::string(line) + "\n"; });
+        savedSettings = DeploySettings::Current();
         DeploySettings settings;
         settings.hostPackage = "test.host";
         DeploySettings::Set(settings);
@@ -66,6 +64,8 @@ protected:
     std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
     std::string log;
     Game* game = nullptr;
+    // The settings in use before the test, put back after it.
+    DeploySettings savedSettings;
 };
 
 TEST_F(GameTest, TheSessionGoesToThePreferencesAndTheTokenOnlyToTheCredentialStore)

@@ -39,13 +39,11 @@ public:
 
 class ARManagerTest : public ::testing::Test {
 protected:
-    // The settings in use before the test, put back after it.
-    const DeploySettings savedSettings = DeploySettings::Current();
-
     ARManagerTest()
     {
         rt::PlatformLog::SetSink([](std::string_view) {});
         rt::PlatformLog::SetHook([this](std::string_view line) { log.emplace_back(line); });
+        savedSettings = DeploySettings::Current();
         DeploySettings settings;
         settings.hostPackage = "test.host";
         DeploySettings::Set(settings);
@@ -72,6 +70,8 @@ protected:
     std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
     std::vector<std::string> log;
     ARManager* ar = nullptr;
+    // The settings in use before the test, put back after it.
+    DeploySettings savedSettings;
 };
 
 TEST_F(ARManagerTest, SessionStringsSetTheIdentityPartByPart)
