@@ -18,6 +18,7 @@
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
 #include "desktop/hunt_tracer.h"
+#include "desktop/room_steps.h"
 #include "desktop/ui_tracer.h"
 #include "module/frame/deploy_settings.h"
 #include "module/ui/event_json.h"
@@ -266,7 +267,10 @@ int main(int argc, char** argv)
             if (realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(app.clock().time));
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
             app.Tick(options->dt);
-            if (drawing) drawing->AfterFrame();
+            if (drawing) {
+                drawing->AfterFrame();
+                if (camera) desktop::LookAround(*camera, drawing->TakeLook());
+            }
         };
         // A window stays until it is closed, unless a number of frames was asked for.
         const bool untilClosed = options->window && !options->framesGiven;

@@ -176,4 +176,13 @@ void RunRoomStep(const ScenarioStep& step, rt::SimulatedCamera* camera, float dt
     }
 }
 
+void LookAround(rt::SimulatedCamera& camera, glm::vec2 pixels)
+{
+    if (pixels == glm::vec2(0.0f)) return;
+    constexpr float kDegreesAPixel = 0.25f;
+    const std::array<float, 2> now = YawPitch(camera.devicePose.rotation);
+    camera.devicePose.rotation =
+        Orientation(now[0] + pixels.x * kDegreesAPixel, glm::clamp(now[1] - pixels.y * kDegreesAPixel, -80.0f, 80.0f));
+}
+
 }  // namespace desktop

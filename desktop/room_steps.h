@@ -23,4 +23,8 @@ ScenarioStep ReadRoomStep(const nlohmann::json& data);
 // std::runtime_error when it cannot be done.
 void RunRoomStep(const ScenarioStep& step, rt::SimulatedCamera* camera, float dt, const std::function<void()>& frame);
 
+// Turns the device as a drag of `pixels` in a window does (x right, y down): a quarter of a
+// degree a pixel, pitch kept within 80 degrees up or down.
+void LookAround(rt::SimulatedCamera& camera, glm::vec2 pixels);
+
 }  // namespace desktop

@@ -86,6 +86,7 @@ bool SdlWindow::PumpEvents(glm::ivec2 screenSize, rt::Input& input)
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.state & SDL_BUTTON_LMASK) input.Move(ScreenPoint(event.motion.x, event.motion.y, screenSize));
+            if (event.motion.state & SDL_BUTTON_RMASK) look += glm::vec2(event.motion.xrel, event.motion.yrel);
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) input.Release(ScreenPoint(event.button.x, event.button.y, screenSize));
@@ -95,6 +96,13 @@ bool SdlWindow::PumpEvents(glm::ivec2 screenSize, rt::Input& input)
         }
     }
     return open;
+}
+
+glm::vec2 SdlWindow::TakeLook()
+{
+    const glm::vec2 taken = look;
+    look = glm::vec2(0.0f);
+    return taken;
 }
 
 }  // namespace desktop

@@ -27,9 +27,12 @@ public:
     glm::ivec2 WindowSize() const override;
     void Present() override;
 
-    // Handles the events that came; mouse input goes to `input` as points of a screen of
-    // `screenSize` pixels. False once the window has been closed.
+    // Handles the events that came; the left mouse button goes to `input` as points of a screen
+    // of `screenSize` pixels, drags with the right button add up as a look (TakeLook). False
+    // once the window has been closed.
     bool PumpEvents(glm::ivec2 screenSize, rt::Input& input);
+    // The right-button drag since the last call, in window pixels (x right, y down).
+    glm::vec2 TakeLook();
 
 private:
     SdlWindow(SDL_Window* window, void* context) : window(window), context(context) {}
@@ -37,6 +40,7 @@ private:
 
     SDL_Window* window;
     void* context;
+    glm::vec2 look{0.0f};
 };
 
 }  // namespace desktop

@@ -51,6 +51,8 @@ void SimDrawing::AfterFrame()
     std::this_thread::sleep_until(nextFrame);
 }
 
+glm::vec2 SimDrawing::TakeLook() { return window ? window->TakeLook() : glm::vec2(0.0f); }
+
 SimDrawing::Screenshot SimDrawing::Take(const std::string& name)
 {
     const auto picture = app.Service<rt::Renderer>().Capture(rt::CaptureContent::WholeScreen);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "desktop/sim_options.h"
 
 namespace rt {
@@ -33,6 +35,8 @@ public:
     bool open() const { return windowOpen; }
     // After each frame: the window's events, and the wait that keeps frames to real time.
     void AfterFrame();
+    // The window's right-button drag since the last call, in pixels (none headless).
+    glm::vec2 TakeLook();
     // Draws the screen as it is and writes it as out/NAME.png; throws std::runtime_error if
     // nothing can be drawn or written.
     Screenshot Take(const std::string& name);

@@ -92,3 +92,20 @@ TEST(RoomSteps, WithoutACameraOrAModelTheStepFails)
 
 }  // namespace
 }  // namespace desktop
+
+namespace desktop {
+namespace {
+
+TEST(RoomSteps, ADragInTheWindowTurnsTheDeviceAndPitchStopsShortOfStraightUp)
+{
+    rt::SimulatedCamera camera;
+    LookAround(camera, {360.0f, 0.0f});  // a quarter of a degree a pixel
+    const glm::vec3 right = camera.devicePose.rotation * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(right.x, 1.0f, 1e-4f) << "dragging right turns right";
+    LookAround(camera, {0.0f, -1000.0f});  // dragging up looks up, but not past 80 degrees
+    const glm::vec3 up = camera.devicePose.rotation * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(glm::degrees(std::asin(up.y)), 80.0f, 1e-2f);
+}
+
+}  // namespace
+}  // namespace desktop
