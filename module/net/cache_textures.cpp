@@ -1,12 +1,16 @@
 // The cache's image paths: trigger images reported through textureCacheEvent, panel pictures
 // handed to a callback. A stored image is read through a file URL; a fetched one is stored
 // only once it has decoded as an image; a stored one that cannot be read or decoded is removed.
+// Pictures are decoded and stored on the application's background worker.
 #include <cstdint>
 #include <span>
 
 #include "module/frame/logger.h"
 #include "module/net/cache_file_name.h"
 #include "module/net/cache_manager.h"
+#include "runtime/assets/texture.h"
+#include "runtime/core/application.h"
+#include "runtime/core/background_worker.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/device/files.h"
 #include "runtime/web/url_encoding.h"
@@ -29,12 +33,6 @@ std::string FileUrl(const std::filesystem::path& file)
     return url;
 }
 
-std::span<const std::uint8_t> BodyOf(const rt::WebRequest& request)
-{
-    const auto bytes = request.bytes();
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
 // A stored image that failed to read or decode: removed, so that the next request fetches it
 // again instead of failing on the same file forever.
 void Forget(const std::filesystem::path& file, const std::string& why)
@@ -43,36 +41,62 @@ void Forget(const std::filesystem::path& file, const std::string& why)
     Logger::Log("CacheManager: the stored image " + file.string() + " " + why + "; removed, fetched again next time");
 }
 
-// The decoded image of a completed request, or null with the reason logged: a connection
-// error (as "Error is" on the platform log and `step` + the error), an HTTP error status, a
-// body that is not an image.
-std::shared_ptr<rt::Texture> TextureOf(const rt::WebRequest& request, bool stored, const std::filesystem::path& file,
-                                       const std::string& name, const std::string& step)
+// Whether a completed request brought a body to decode; if not, the reason is logged (a
+// connection error as "Error is" on the platform log and `step` + the error, an HTTP error
+// status), and a stored image that could not be read is removed.
+bool Answered(const rt::WebRequest& request, bool stored, const std::filesystem::path& file, const std::string& step)
 {
+    if (request.result() == rt::WebResult::Success) return true;
     if (request.result() == rt::WebResult::ConnectionError) {
         rt::PlatformLog::Write("Error is " + request.error());
         Logger::Log(step + request.error());
-        if (stored) Forget(file, "could not be read (" + request.error() + ")");
-        return nullptr;
-    }
-    if (request.result() != rt::WebResult::Success) {
+    } else {
         Logger::Log(step + request.error() + " (" + request.url() + "); nothing stored");
-        if (stored) Forget(file, "could not be read (" + request.error() + ")");
-        return nullptr;
     }
-    try {
-        return rt::Texture::Decode(BodyOf(request), name);
-    } catch (const std::exception& e) {
-        if (stored) Forget(file, std::string("is not an image (") + e.what() + ")");
-        else Logger::Log("CacheManager: " + request.url() + " is not an image (" + e.what() + "); nothing stored");
-        return nullptr;
-    }
+    if (stored) Forget(file, "could not be read (" + request.error() + ")");
+    return false;
 }
 
-void Store(const rt::WebRequest& request, const std::filesystem::path& file)
+// What the background worker made of an image's bytes: the picture, or why there is none.
+struct DecodedImage {
+    std::shared_ptr<rt::Texture> texture;
+    std::string failure;  // why it did not decode
+    bool storeFailed = false;
+};
+
+// Decodes the body of an answered request on the background worker and, for a download (not
+// `stored`), writes it to `file` once it has decoded: a picture of a few megapixels would
+// otherwise hold up a frame. The request's body is handed over to the worker.
+std::shared_ptr<rt::BackgroundJob<DecodedImage>> Decode(rt::WebRequest& request, std::filesystem::path file, bool stored,
+                                                        std::string name)
 {
-    if (!rt::Files::WriteAllBytesAtomic(file, BodyOf(request)))
-        Logger::Log("CacheManager: could not store " + file.string());
+    return rt::Application::Current().worker().Start(
+        [body = request.TakeBody(), file = std::move(file), stored, name = std::move(name)] {
+            const std::span bytes(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+            DecodedImage decoded;
+            try {
+                decoded.texture = rt::Texture::Decode(bytes, name);
+            } catch (const std::exception& e) {
+                decoded.failure = e.what();
+                return decoded;
+            }
+            decoded.storeFailed = !stored && !rt::Files::WriteAllBytesAtomic(file, bytes);
+            return decoded;
+        });
+}
+
+// The picture of a decoded request, or null with the reason logged; a stored image that does
+// not decode is removed.
+std::shared_ptr<rt::Texture> TextureOf(const DecodedImage& decoded, const rt::WebRequest& request, bool stored,
+                                       const std::filesystem::path& file)
+{
+    if (decoded.texture) {
+        if (decoded.storeFailed) Logger::Log("CacheManager: could not store " + file.string());
+        return decoded.texture;
+    }
+    if (stored) Forget(file, "is not an image (" + decoded.failure + ")");
+    else Logger::Log("CacheManager: " + request.url() + " is not an image (" + decoded.failure + "); nothing stored");
+    return nullptr;
 }
 
 }  // namespace
@@ -102,14 +126,18 @@ rt::Task<> CacheManager::DownLoadTextureByWebRequest(ImageObject imageObject, Im
         co_return;
     }
     const std::string imageName = imageObject.imageName.value_or("");
-    auto texture = TextureOf(*request, file.stored, file.path, imageName, "webRequest.error");
+    std::shared_ptr<rt::Texture> texture;
+    if (Answered(*request, file.stored, file.path, "webRequest.error")) {
+        const auto decoding = Decode(*request, file.path, file.stored, imageName);
+        co_await decoding;
+        texture = TextureOf(decoding->result(), *request, file.stored, file.path);
+    }
     if (!texture) {
         textureCacheEvent(imageObject, false, nullptr);
         co_return;
     }
     Logger::Log("imgToTexture2d1111" + imageName);
     textureCacheEvent(imageObject, true, texture);
-    if (!file.stored) Store(*request, file.path);
 }
 
 rt::Task<> CacheManager::LoadTexture(std::string imageUrl, std::string imageName, int eventID, TextureCallback callback)
@@ -132,8 +160,11 @@ rt::Task<> CacheManager::DownLoadTextureByWebRequest(std::string url, ImageFile 
         rt::WebClient::Current().Send(*request);
         co_await *request;
         if (textureCacheEvent.Empty()) Logger::Log("textureCacheEvent == null");
-        texture = TextureOf(*request, file.stored, file.path, {}, "DownLoadTextureByWebRequest-webRequest.error");
-        if (texture && !file.stored) Store(*request, file.path);
+        if (Answered(*request, file.stored, file.path, "DownLoadTextureByWebRequest-webRequest.error")) {
+            const auto decoding = Decode(*request, file.path, file.stored, {});
+            co_await decoding;
+            texture = TextureOf(decoding->result(), *request, file.stored, file.path);
+        }
     } else {
         co_await rt::NextFrame{};  // even unsent, the answer comes on a later frame
     }

@@ -1,6 +1,9 @@
 // The cache's trigger-image and panel-image paths against arhunt-server.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cache_fixture.h"
@@ -50,6 +53,32 @@ TEST_F(CacheImagesTest, ATriggerImageIsStoredAsJpgAndThenReadFromItWhateverTheSe
     ASSERT_TRUE(textures[1].success);
     EXPECT_EQ(textures[1].texture->width, 5) << "not read from the stored file";
     EXPECT_EQ(Requests("/files/").size(), 1u);
+}
+
+TEST_F(CacheImagesTest, PicturesAreDecodedAndStoredByTheWorkerWhileFramesGoOn)
+{
+    std::atomic<bool> busy = true;
+    app.worker().Run(
+        [&busy] {
+            while (busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        },
+        [](int) {});
+    cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
+    Panel(FileUrl("poster.png"), "panel", 7);
+    ASSERT_TRUE(TickUntil([&] { return Requests("/files/").size() == 2; }));
+    Settle();
+    EXPECT_TRUE(textures.empty()) << "the trigger image waits for the worker";
+    EXPECT_TRUE(panels.empty()) << "so does the panel picture";
+    EXPECT_FALSE(std::filesystem::exists(CacheRoot() / "images" / "7" / "poster.jpg"));
+    busy = false;
+    ASSERT_TRUE(WaitForTextures(1));
+    ASSERT_TRUE(WaitForPanels(1));
+    EXPECT_TRUE(textures[0].success);
+    ASSERT_TRUE(panels[0]);
+    EXPECT_EQ(panels[0]->width, 5);
+    EXPECT_EQ(rt::Files::ReadAllText(CacheRoot() / "images" / "7" / "poster.jpg"), Png(5));
+    EXPECT_EQ(rt::Files::ReadAllText(CacheRoot() / "images" / "7" / "panel.png"), Png(5));
 }
 
 TEST_F(CacheImagesTest, AnEmptyOrMissingAddressReportsNothingAndSendsNothing)
