@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 
 #include "desktop/beacon_trace.h"
 #include "desktop/desktop_host.h"
+#include "desktop/download_progress.h"
 #include "desktop/host_trace.h"
 #include "desktop/scenario.h"
 #include "desktop/scenario_runner.h"
@@ -63,24 +65,34 @@ std::shared_ptr<rt::HostBridge> HostBridgeFor(desktop::DesktopHost* host, deskto
 
 // One trace line when a request is sent and one when it completes; header names only, never
 // their values. A usage report adds a "beacon" line with what it reports.
-void TraceWebExchanges(rt::WebClient& web, desktop::TraceWriter& trace, std::string trackingHost)
+void TraceExchange(desktop::TraceWriter& trace, const rt::WebExchange& exchange, const std::string& trackingHost)
 {
-    web.SetObserver([&trace, trackingHost = std::move(trackingHost)](const rt::WebExchange& exchange) {
-        const bool sent = exchange.stage == rt::WebExchange::Stage::Sent;
-        if (sent) {
-            if (auto report = desktop::DecodeBeacon(exchange.url, trackingHost)) trace.Write("beacon", *report);
-        }
-        nlohmann::ordered_json fields = {
-            {"stage", sent ? "sent" : "done"}, {"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
-        if (sent) {
-            fields["headers"] = exchange.headerNames;
-            fields["timeout"] = exchange.timeout;
-        } else {
-            fields["result"] = rt::ResultName(exchange.result);
-            fields["code"] = exchange.responseCode;
-            fields["bytes"] = exchange.bytes;
-        }
-        trace.Write("http", fields);
+    const bool sent = exchange.stage == rt::WebExchange::Stage::Sent;
+    if (sent) {
+        if (auto report = desktop::DecodeBeacon(exchange.url, trackingHost)) trace.Write("beacon", *report);
+    }
+    nlohmann::ordered_json fields = {
+        {"stage", sent ? "sent" : "done"}, {"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
+    if (sent) {
+        fields["headers"] = exchange.headerNames;
+        fields["timeout"] = exchange.timeout;
+    } else {
+        fields["result"] = rt::ResultName(exchange.result);
+        fields["code"] = exchange.responseCode;
+        fields["bytes"] = exchange.bytes;
+    }
+    trace.Write("http", fields);
+}
+
+// Every exchange of the web client goes to the trace (if any) and counts towards the downloads'
+// progress, whose line `onProgress` gets whenever a download finishes.
+void WatchWebExchanges(rt::WebClient& web, desktop::TraceWriter* trace, const std::string& trackingHost,
+                       std::function<void(const std::string&)> onProgress)
+{
+    auto progress = std::make_shared<desktop::DownloadProgress>(trackingHost);
+    web.SetObserver([trace, trackingHost, progress, onProgress = std::move(onProgress)](const rt::WebExchange& exchange) {
+        if (trace) TraceExchange(*trace, exchange, trackingHost);
+        if (auto line = progress->Seen(exchange)) onProgress(*line);
     });
 }
 
@@ -226,9 +238,13 @@ int main(int argc, char** argv)
             if (!host->SendMessage(object, method, argument, why))
                 throw std::runtime_error("the host could not send " + method + ": " + why);
         };
+        std::unique_ptr<desktop::SimDrawing> drawing;
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
-        if (trace) TraceWebExchanges(web, *trace, arhunt::DeploySettings::Current().trackingHost);
+        WatchWebExchanges(web, trace.get(), arhunt::DeploySettings::Current().trackingHost, [&drawing](const std::string& line) {
+            std::fprintf(stderr, "arhunt-sim: %s\n", line.c_str());
+            if (drawing) drawing->ShowStatus(line);
+        });
         app.LoadScene(scene);
         std::unique_ptr<desktop::UiTracer> uiTracer;
         std::unique_ptr<desktop::HuntTracer> huntTracer;
@@ -249,7 +265,6 @@ int main(int argc, char** argv)
         const bool screenshots = std::any_of(steps.begin(), steps.end(), [](const desktop::ScenarioStep& step) {
             return step.kind == desktop::ScenarioStep::Kind::Screenshot || step.kind == desktop::ScenarioStep::Kind::Capture;
         });
-        std::unique_ptr<desktop::SimDrawing> drawing;
         if (options->window || options->draw || screenshots) {
             drawing = desktop::SimDrawing::Open(app, *options, error);
             if (!drawing) {

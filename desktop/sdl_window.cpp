@@ -98,6 +98,8 @@ bool SdlWindow::PumpEvents(glm::ivec2 screenSize, rt::Input& input)
     return open;
 }
 
+void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
+
 glm::vec2 SdlWindow::TakeLook()
 {
     const glm::vec2 taken = look;

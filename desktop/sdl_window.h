@@ -33,6 +33,7 @@ public:
     bool PumpEvents(glm::ivec2 screenSize, rt::Input& input);
     // The right-button drag since the last call, in window pixels (x right, y down).
     glm::vec2 TakeLook();
+    void SetTitle(const std::string& title);
 
 private:
     SdlWindow(SDL_Window* window, void* context) : window(window), context(context) {}

@@ -51,6 +51,11 @@ void SimDrawing::AfterFrame()
     std::this_thread::sleep_until(nextFrame);
 }
 
+void SimDrawing::ShowStatus(const std::string& line)
+{
+    if (window) window->SetTitle("arhunt-sim: " + line);
+}
+
 glm::vec2 SimDrawing::TakeLook() { return window ? window->TakeLook() : glm::vec2(0.0f); }
 
 SimDrawing::Screenshot SimDrawing::Take(const std::string& name)

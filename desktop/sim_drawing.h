@@ -37,6 +37,8 @@ public:
     void AfterFrame();
     // The window's right-button drag since the last call, in pixels (none headless).
     glm::vec2 TakeLook();
+    // Shows a line of the run's status in the window's title (nothing headless).
+    void ShowStatus(const std::string& line);
     // Draws the screen as it is and writes it as out/NAME.png; throws std::runtime_error if
     // nothing can be drawn or written.
     Screenshot Take(const std::string& name);
