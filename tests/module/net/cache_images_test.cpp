@@ -1,12 +1,10 @@
 // The cache's trigger-image and panel-image paths against arhunt-server.
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cache_fixture.h"
+#include "support/busy_worker.h"
 #include "runtime/device/files.h"
 #include "support/server_process.h"
 
@@ -57,13 +55,7 @@ TEST_F(CacheImagesTest, ATriggerImageIsStoredAsJpgAndThenReadFromItWhateverTheSe
 
 TEST_F(CacheImagesTest, PicturesAreDecodedAndStoredByTheWorkerWhileFramesGoOn)
 {
-    std::atomic<bool> busy = true;
-    app.worker().Run(
-        [&busy] {
-            while (busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return 0;
-        },
-        [](int) {});
+    testing_support::BusyWorker worker(app);
     cacheManager->DownLoadTexture(Image(7, "poster", FileUrl("poster.png")));
     Panel(FileUrl("poster.png"), "panel", 7);
     ASSERT_TRUE(TickUntil([&] { return Requests("/files/").size() == 2; }));
@@ -71,7 +63,7 @@ TEST_F(CacheImagesTest, PicturesAreDecodedAndStoredByTheWorkerWhileFramesGoOn)
     EXPECT_TRUE(textures.empty()) << "the trigger image waits for the worker";
     EXPECT_TRUE(panels.empty()) << "so does the panel picture";
     EXPECT_FALSE(std::filesystem::exists(CacheRoot() / "images" / "7" / "poster.jpg"));
-    busy = false;
+    worker.Release();
     ASSERT_TRUE(WaitForTextures(1));
     ASSERT_TRUE(WaitForPanels(1));
     EXPECT_TRUE(textures[0].success);

@@ -1,13 +1,11 @@
 // The cache's model path against arhunt-server: what is downloaded, what is reused, what the
 // version table holds, and what a failed download leaves behind.
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "cache_fixture.h"
+#include "support/busy_worker.h"
 #include "support/server_process.h"
 
 namespace arhunt {
@@ -35,20 +33,14 @@ protected:
 
 TEST_F(CacheModelsTest, ADownloadedModelIsStoredByTheWorkerWhileFramesGoOn)
 {
-    std::atomic<bool> busy = true;
-    app.worker().Run(
-        [&busy] {
-            while (busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return 0;
-        },
-        [](int) {});
+    testing_support::BusyWorker worker(app);
     const auto cube = Position("RedCube", "v1");
     cacheManager->DownLoadModel(cube);
     ASSERT_TRUE(TickUntil([&] { return Requests("/files/models/").size() == 1; }));
     Settle();
     EXPECT_TRUE(models.empty()) << "the store waits for the worker";
     EXPECT_FALSE(std::filesystem::exists(CacheRoot() / "models" / "RedCube"));
-    busy = false;
+    worker.Release();
     ASSERT_TRUE(WaitForModels(1));
     EXPECT_TRUE(models[0].success);
     EXPECT_TRUE(std::filesystem::is_regular_file(CacheRoot() / "models" / "RedCube"));

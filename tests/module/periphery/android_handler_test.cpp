@@ -6,20 +6,9 @@
 #include "module/periphery/android_handler.h"
 #include "runtime/host/host_bridge.h"
 #include "support/boot_fixture.h"
+#include "support/recording_host_bridge.h"
 
 namespace {
-
-class RecordingBridge : public rt::HostBridge {
-public:
-    rt::HostResult Call(const rt::HostCall& call) override
-    {
-        calls.push_back(call);
-        rt::HostResult done;
-        done.ok = true;
-        return done;
-    }
-    std::vector<rt::HostCall> calls;
-};
 
 class AndroidHandlerTest : public BootFixture {
 protected:
@@ -43,7 +32,7 @@ protected:
 
 TEST_F(AndroidHandlerTest, CallsSumWithIntegersAndOnAppFinishedOnMainActivityAndReceiveDoesNothing)
 {
-    auto bridge = std::make_shared<RecordingBridge>();
+    auto bridge = std::make_shared<testing_support::RecordingHostBridge>();
     rt::HostBridge::Install(bridge);
     EXPECT_TRUE(bridgeObject().SendMessage("OnClickToJavaFunSum"));
     EXPECT_TRUE(bridgeObject().SendMessage("OnAppMethod", "/storage/emulated/0/snapbox/a.jpg"));

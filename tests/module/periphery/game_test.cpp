@@ -13,23 +13,13 @@
 #include "runtime/device/persistent_data.h"
 #include "runtime/device/preferences.h"
 #include "support/temp_dir.h"
+#include "support/recording_host_bridge.h"
 
 namespace arhunt {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-class RecordingBridge : public rt::HostBridge {
-public:
-    rt::HostResult Call(const rt::HostCall& call) override
-    {
-        calls.push_back(call);
-        return {!failing, "answer", 0, failing ? "no host" : ""};
-    }
-    std::vector<rt::HostCall> calls;
-    bool failing = false;
-};
 
 class GameTest : public ::testing::Test {
 protected:
@@ -61,7 +51,7 @@ protected:
 
     testing_support::TempDir dir;
     rt::Application app;
-    std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
+    std::shared_ptr<testing_support::RecordingHostBridge> bridge = std::make_shared<testing_support::RecordingHostBridge>();
     std::string log;
     Game* game = nullptr;
     // The settings in use before the test, put back after it.

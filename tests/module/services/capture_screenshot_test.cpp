@@ -16,6 +16,7 @@
 #include "runtime/ui/rect_transform.h"
 #include "support/boot_fixture.h"
 #include "support/temp_dir.h"
+#include "support/recording_host_bridge.h"
 
 namespace {
 
@@ -64,18 +65,6 @@ TEST(CaptureScreenshotNames, SixNumbersWithoutPaddingAndTheFolderOfThePersistent
 }
 
 // Records every host call; each succeeds.
-class RecordingBridge : public rt::HostBridge {
-public:
-    rt::HostResult Call(const rt::HostCall& call) override
-    {
-        calls.push_back(call);
-        rt::HostResult done;
-        done.ok = true;
-        return done;
-    }
-    std::vector<rt::HostCall> calls;
-};
-
 class CaptureScreenshotTest : public BootFixture {
 protected:
     CaptureScreenshotTest()
@@ -129,7 +118,7 @@ protected:
     testing_support::TempDir dir;
     fs::path folder;
     fs::path previousFolder;
-    std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
+    std::shared_ptr<testing_support::RecordingHostBridge> bridge = std::make_shared<testing_support::RecordingHostBridge>();
 };
 
 TEST_F(CaptureScreenshotTest, CameraOnlyLeavesOutTheUiAndTheWholeScreenShowsIt)

@@ -16,6 +16,7 @@
 #include "runtime/core/platform_log.h"
 #include "runtime/core/screen.h"
 #include "runtime/core/time.h"
+#include "support/recording_host_bridge.h"
 
 namespace arhunt {
 namespace {
@@ -23,19 +24,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// Records every call; answers "" or, if `failing`, a failure.
-class RecordingBridge : public rt::HostBridge {
-public:
-    rt::HostResult Call(const rt::HostCall& call) override
-    {
-        calls.push_back(call);
-        if (failing) return {false, "", 0, "no such method"};
-        return {true, "answer", 0, ""};
-    }
-    std::vector<rt::HostCall> calls;
-    bool failing = false;
-};
 
 class ARManagerTest : public ::testing::Test {
 protected:
@@ -67,7 +55,7 @@ protected:
     }
 
     rt::Application app;
-    std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
+    std::shared_ptr<testing_support::RecordingHostBridge> bridge = std::make_shared<testing_support::RecordingHostBridge>();
     std::vector<std::string> log;
     ARManager* ar = nullptr;
     // The settings in use before the test, put back after it.
