@@ -22,8 +22,10 @@ endfunction()
 # the whole program once more as "<name>.shuffled", its cases in a random order and twice over,
 # so that a test that leaves something behind (a listener, a setting, a file) fails there. The
 # order's seed is printed; --gtest_random_seed=<seed> repeats it.
+# SHUFFLE_FILTER limits the shuffled run to the cases a gtest filter names (end-to-end cases that
+# each start their own processes and servers run once, alone).
 function(arhunt_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LAYERS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHUFFLE_FILTER" "SOURCES;LAYERS;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${ARHUNT_WARNINGS})
   arhunt_link(${name} PRIVATE ${T_LAYERS})
@@ -31,6 +33,10 @@ function(arhunt_add_test name)
   target_compile_definitions(${name} PRIVATE ARHUNT_TEST_CONTENT="${CMAKE_SOURCE_DIR}/content"
                                              ARHUNT_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
-  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
+  set(filter "")
+  if(T_SHUFFLE_FILTER)
+    set(filter "--gtest_filter=${T_SHUFFLE_FILTER}")
+  endif()
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=2 --gtest_brief=1 ${filter})
   set_tests_properties(${name}.shuffled PROPERTIES LABELS shuffled)
 endfunction()
