@@ -42,19 +42,27 @@ void StoreMegabyteBundle(const std::filesystem::path& models)
                                            {spec.sound, rt::AssetKind::AudioClip, "click.wav", pack::MakeClickSound()}});
 }
 
-void WarmCacheModelToTenCopies(benchmark::State& state)
+// The bundle stored in the cache below `data` with its version, and the arrangement entry that
+// asks for it.
+std::shared_ptr<ModelPosition> StoredModel(const std::filesystem::path& data)
 {
-    rt::PlatformLog::SetEnabled(false);
-    testing_support::TempDir data;
-    rt::PersistentData::SetFolder(data.path());
-    StoreMegabyteBundle(data.path() / "Cache" / "models");
-    rt::Application app;
+    StoreMegabyteBundle(data / "Cache" / "models");
     auto position = std::make_shared<ModelPosition>();
     PatternEntity& pattern = position->patternEntity.emplace();
     pattern.name = "Detailed";
     pattern.androidMd5Sign = "v1";
     pattern.clickMusic = pack::kClickSoundName;
     rt::Preferences::SetString("objectversions", "Detailed;v1");
+    return position;
+}
+
+void WarmCacheModelToTenCopies(benchmark::State& state)
+{
+    rt::PlatformLog::SetEnabled(false);
+    testing_support::TempDir data;
+    rt::PersistentData::SetFolder(data.path());
+    rt::Application app;
+    const auto position = StoredModel(data.path());
 
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -98,14 +106,8 @@ void FramesWhileAStoredModelLoads(benchmark::State& state)
     rt::PlatformLog::SetEnabled(false);
     testing_support::TempDir data;
     rt::PersistentData::SetFolder(data.path());
-    StoreMegabyteBundle(data.path() / "Cache" / "models");
     rt::Application app;
-    auto position = std::make_shared<ModelPosition>();
-    PatternEntity& pattern = position->patternEntity.emplace();
-    pattern.name = "Detailed";
-    pattern.androidMd5Sign = "v1";
-    pattern.clickMusic = pack::kClickSoundName;
-    rt::Preferences::SetString("objectversions", "Detailed;v1");
+    const auto position = StoredModel(data.path());
 
     testing_support::FrameTimes frames;
     std::int64_t loads = 0;

@@ -31,12 +31,9 @@ struct Waiter : rt::Behaviour {
 constexpr int objectCount = 10000;
 constexpr float frame = 1.0f / 60;
 
-void FrameWithUpdatingObjects(benchmark::State& state)
+// Times each frame of the benchmark's loop with all the main thread does in it.
+void TimeFrames(rt::Application& app, benchmark::State& state)
 {
-    rt::PlatformLog::SetEnabled(false);
-    rt::Application app;
-    for (int i = 0; i < objectCount; ++i) app.CreateObject(std::to_string(i))->AddComponent<Spinner>();
-    app.Tick(frame);
     testing_support::FrameTimes frames;
     for (auto _ : state) {
         frames.Begin();
@@ -44,6 +41,15 @@ void FrameWithUpdatingObjects(benchmark::State& state)
         frames.End();
     }
     frames.Report(state);
+}
+
+void FrameWithUpdatingObjects(benchmark::State& state)
+{
+    rt::PlatformLog::SetEnabled(false);
+    rt::Application app;
+    for (int i = 0; i < objectCount; ++i) app.CreateObject(std::to_string(i))->AddComponent<Spinner>();
+    app.Tick(frame);
+    TimeFrames(app, state);
     state.counters["objects"] = objectCount;
 }
 BENCHMARK(FrameWithUpdatingObjects)->Unit(benchmark::kMicrosecond);
@@ -55,13 +61,7 @@ void FrameResumingNextFrameTasks(benchmark::State& state)
     auto* owner = app.CreateObject("owner")->AddComponent<Waiter>();
     for (int i = 0; i < objectCount; ++i) owner->StartTask(owner->Loop());
     app.Tick(frame);
-    testing_support::FrameTimes frames;
-    for (auto _ : state) {
-        frames.Begin();
-        app.Tick(frame);
-        frames.End();
-    }
-    frames.Report(state);
+    TimeFrames(app, state);
     state.counters["tasks"] = objectCount;
 }
 BENCHMARK(FrameResumingNextFrameTasks)->Unit(benchmark::kMicrosecond);
