@@ -13,7 +13,7 @@ target_link_libraries(arhunt_runtime
 # AR: the vision backend's features, matching, alignment and pose, and video capture; textures
 # decoded by its codecs (libpng, libjpeg-turbo) (OpenCV). Private: only the runtime's .cpp files
 # include OpenCV, so code above the runtime never compiles its headers.
-target_link_libraries(arhunt_runtime PRIVATE opencv_core opencv_imgproc opencv_imgcodecs opencv_features2d opencv_flann opencv_calib3d
+target_link_libraries(arhunt_runtime PRIVATE opencv_core opencv_imgproc opencv_imgcodecs opencv_features2d opencv_calib3d
   opencv_video opencv_videoio)
 
 # Sound output: OpenAL Soft, used only inside runtime/audio's sources.

@@ -8,6 +8,13 @@
 
 namespace rt {
 
+namespace {
+
+// ORB's default edge threshold and patch size, and a pixel more.
+constexpr int kViewBorder = 32;
+
+}  // namespace
+
 cv::Mat ToGrey(const Texture& texture)
 {
     if (texture.width <= 0 || texture.height <= 0 ||
@@ -35,7 +42,24 @@ PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count)
     cv::Mat view = grey;
     // An explicit size makes resize map edge to edge on each axis.
     if (size != grey.size()) cv::resize(grey, view, size, 0, 0, cv::INTER_AREA);
-    cv::ORB::create(count)->detectAndCompute(view, cv::noArray(), features.keypoints, features.descriptors);
+    // ORB takes no feature within its patch's reach of an image's edge, which leaves a small view
+    // with hardly any. Framed in a plain border of its mean grey, the picture's own edge parts
+    // give features too: in a frame, the picture's surroundings are as unknown to them.
+    cv::Mat framed;
+    cv::copyMakeBorder(view, framed, kViewBorder, kViewBorder, kViewBorder, kViewBorder, cv::BORDER_CONSTANT,
+                       cv::Scalar(cv::mean(view)[0]));
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+    cv::ORB::create(count)->detectAndCompute(framed, cv::noArray(), keypoints, descriptors);
+    const cv::Rect2f inside(-0.5f, -0.5f, static_cast<float>(size.width), static_cast<float>(size.height));
+    for (std::size_t i = 0; i < keypoints.size(); ++i) {
+        cv::KeyPoint point = keypoints[i];
+        point.pt -= cv::Point2f(kViewBorder, kViewBorder);
+        // A corner of the border itself is not the picture's.
+        if (!inside.contains(point.pt)) continue;
+        features.keypoints.push_back(point);
+        features.descriptors.push_back(descriptors.row(static_cast<int>(i)));
+    }
     return features;
 }
 

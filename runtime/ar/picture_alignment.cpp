@@ -1,6 +1,7 @@
 #include "runtime/ar/picture_alignment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -17,6 +18,8 @@ namespace {
 // from features bunched in one part of a picture can be that far off at its far corners).
 constexpr double kAlignMaxShift = 10.0;
 constexpr double kAlignMaxShiftPart = 0.15;
+// A frame area brought down to the template's size only when it is this much larger.
+constexpr double kAlignShrinkBelow = 0.9;
 
 // The template's outer corners (half a pixel beyond its corner pixels) mapped by `toFrame`.
 std::vector<cv::Point2f> TemplateCorners(const VisionImage& image, const cv::Matx33d& toFrame)
@@ -37,14 +40,26 @@ cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx
     const std::vector<cv::Point2f> corners = TemplateCorners(image, templateToFrame);
     const cv::Rect area = (cv::boundingRect(corners) + cv::Size(8, 8) - cv::Point(4, 4)) & cv::Rect(0, 0, frame.cols, frame.rows);
     if (area.width < 16 || area.height < 16) return planeToFrame;
-    const cv::Matx33d toArea(1, 0, -area.x, 0, 1, -area.y, 0, 0, 1);
+    cv::Matx33d toArea(1, 0, -area.x, 0, 1, -area.y, 0, 0, 1);
+    // A picture seen larger than its template is aligned with the frame brought down to the
+    // template's size: sampled every few pixels, the frame's fine detail would alias.
+    cv::Mat region = frame(area);
+    const double seen = std::max(cv::norm(corners[2] - corners[0]), cv::norm(corners[3] - corners[1]));
+    const double shrink = std::hypot(image.alignTemplate.cols, image.alignTemplate.rows) / seen;
+    if (shrink < kAlignShrinkBelow) {
+        const cv::Size small(std::max(1, cvRound(area.width * shrink)), std::max(1, cvRound(area.height * shrink)));
+        cv::resize(frame(area), region, small, 0, 0, cv::INTER_AREA);
+        // resize maps edge to edge: a pixel centre x goes to (x + 0.5) s - 0.5.
+        const double sx = static_cast<double>(small.width) / area.width, sy = static_cast<double>(small.height) / area.height;
+        toArea = cv::Matx33d(sx, 0, 0.5 * sx - 0.5, 0, sy, 0.5 * sy - 0.5, 0, 0, 1) * toArea;
+    }
 
     cv::Matx33d initial = toArea * templateToFrame;
     initial *= 1.0 / initial(2, 2);
     cv::Mat warp;
     cv::Mat(initial).convertTo(warp, CV_32F);
     try {
-        cv::findTransformECC(image.alignTemplate, frame(area), warp, cv::MOTION_HOMOGRAPHY,
+        cv::findTransformECC(image.alignTemplate, region, warp, cv::MOTION_HOMOGRAPHY,
                              cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 15, 1e-3), cv::noArray(), 3);
     } catch (const cv::Exception&) {
         return planeToFrame;  // no convergence: the homography given stands
@@ -53,8 +68,7 @@ cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx
     warp.convertTo(refined, CV_64F);
     const cv::Matx33d refinedTemplateToFrame = toArea.inv() * cv::Matx33d(refined);
     const std::vector<cv::Point2f> moved = TemplateCorners(image, refinedTemplateToFrame);
-    const double diagonal = std::max(cv::norm(corners[2] - corners[0]), cv::norm(corners[3] - corners[1]));
-    const double maxShift = std::max(kAlignMaxShift, kAlignMaxShiftPart * diagonal);
+    const double maxShift = std::max(kAlignMaxShift, kAlignMaxShiftPart * seen);
     for (std::size_t i = 0; i < moved.size(); ++i)
         if (cv::norm(moved[i] - corners[i]) > maxShift) return planeToFrame;
     return refinedTemplateToFrame * image.templateToPlane.inv();

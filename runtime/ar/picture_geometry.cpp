@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <opencv2/calib3d.hpp>
@@ -102,6 +103,15 @@ double CornerDistance(const PictureCorners& a, const PictureCorners& b)
 double Diagonal(const PictureCorners& corners)
 {
     return std::max(cv::norm(corners[2] - corners[0]), cv::norm(corners[3] - corners[1]));
+}
+
+double Overlap(const PictureCorners& a, const PictureCorners& b)
+{
+    const std::vector<cv::Point2f> first(a.begin(), a.end()), second(b.begin(), b.end());
+    const double smaller = std::min(std::abs(cv::contourArea(first)), std::abs(cv::contourArea(second)));
+    if (!(smaller > 0.0)) return 0.0;
+    std::vector<cv::Point2f> common;
+    return std::min(1.0, static_cast<double>(cv::intersectConvexConvex(first, second, common)) / smaller);
 }
 
 double Obliqueness(const PlanePose& pose)

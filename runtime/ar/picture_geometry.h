@@ -40,6 +40,8 @@ double Coverage(const std::vector<cv::Point2f>& plane, glm::vec2 size);
 double CornerDistance(const PictureCorners& a, const PictureCorners& b);
 // The longest diagonal.
 double Diagonal(const PictureCorners& corners);
+// The part of the smaller of two pictures that the other covers in the frame (0 to 1).
+double Overlap(const PictureCorners& a, const PictureCorners& b);
 // The angle in degrees between the picture's face and the line of sight to its centre.
 double Obliqueness(const PlanePose& pose);
 // The angle in degrees between two poses' rotations.

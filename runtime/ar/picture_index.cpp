@@ -1,8 +1,10 @@
 #include "runtime/ar/picture_index.h"
 
-#include <cstdint>
-#include <cstdlib>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <numeric>
+#include <random>
 
 #include "runtime/ar/vision_image.h"
 
@@ -13,12 +15,29 @@ namespace {
 // ORB descriptors of the same point differ in at most about a quarter of their 256 bits;
 // beyond that a nearest neighbour is chance.
 constexpr int kMaxDistance = 64;
-// Below this a match without a second neighbour in its hash buckets is kept.
+// A match with no other picture's feature near enough to compare it with is kept below this.
 constexpr int kMaxLoneDistance = 40;
-// The seed the hash keys are drawn from.
-constexpr unsigned kKeySeed = 20261224;
+// Six tables of 16-bit keys, each probed at its key and at the keys one bit away: most true
+// ORB matches share a bucket with their query in one of them, and a library of 20 pictures
+// leaves about one descriptor in a bucket.
+constexpr int kTables = 6;
+constexpr int kKeyBits = 16;
+// The seed the key bits are drawn from, so that a library gives the same matches every run.
+constexpr std::uint32_t kKeySeed = 20261224;
+
+int Distance(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b)
+{
+    return std::popcount(a[0] ^ b[0]) + std::popcount(a[1] ^ b[1]) + std::popcount(a[2] ^ b[2]) + std::popcount(a[3] ^ b[3]);
+}
 
 }  // namespace
+
+std::uint32_t PictureIndex::Key(const Table& table, const Descriptor& descriptor)
+{
+    std::uint32_t key = 0;
+    for (const std::uint8_t bit : table.bits) key = (key << 1) | static_cast<std::uint32_t>((descriptor[bit >> 6] >> (bit & 63)) & 1);
+    return key;
+}
 
 void PictureIndex::Update(std::span<const ReferenceImage> library)
 {
@@ -26,62 +45,96 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     for (const ReferenceImage& image : library) pictures.push_back(image.data.get());
     if (pictures == indexed) return;
     indexed = std::move(pictures);
-    index.reset();
+    descriptors.clear();
     owners.clear();
+    tables.clear();
     sameAs.assign(indexed.size(), -1);
-    std::vector<cv::Mat> parts;
     for (std::size_t position = 0; position < indexed.size(); ++position) {
         const auto* image = dynamic_cast<const VisionImage*>(indexed[position]);
-        if (!image || image->descriptors.empty()) continue;
+        if (!image || image->descriptors.empty() || image->descriptors.type() != CV_8U || image->descriptors.cols != 32) continue;
         // A picture added again under another name (as a replay does) is indexed once: two copies
         // of every feature would fail each other's ratio test, and neither would ever be found.
         if (const int earlier = IndexedCopy(*image, position); earlier >= 0) {
             sameAs[position] = earlier;
             continue;
         }
-        parts.push_back(image->descriptors);
-        for (int feature = 0; feature < image->descriptors.rows; ++feature)
+        for (int feature = 0; feature < image->descriptors.rows; ++feature) {
+            Descriptor descriptor;
+            std::memcpy(descriptor.data(), image->descriptors.ptr(feature), sizeof descriptor);
+            descriptors.push_back(descriptor);
             owners.emplace_back(static_cast<int>(position), feature);
+        }
     }
-    if (parts.empty()) return;
-    cv::vconcat(parts, descriptors);
-    // Six tables of 16-bit keys, probing the buckets one bit away: most true ORB matches are
-    // found, and for a library of 20 pictures a third of the comparisons that 12-bit keys take.
-    // FLANN draws the bits of each hash key from OpenCV's and the C library's generators:
-    // seeded the same, a library gives the same index and the same matches every run.
-    const std::uint64_t shared = cv::theRNG().state;
-    cv::theRNG().state = kKeySeed;
-    std::srand(kKeySeed);
-    index = std::make_unique<cv::flann::Index>(descriptors, cv::flann::LshIndexParams(6, 16, 1), cvflann::FLANN_DIST_HAMMING);
-    cv::theRNG().state = shared;
+    if (descriptors.empty()) return;
+    std::mt19937 random(kKeySeed);
+    std::vector<std::uint8_t> all(256);
+    std::iota(all.begin(), all.end(), std::uint8_t{0});
+    for (int t = 0; t < kTables; ++t) {
+        Table table;
+        std::shuffle(all.begin(), all.end(), random);
+        table.bits.assign(all.begin(), all.begin() + kKeyBits);
+        std::vector<std::uint32_t> keys(descriptors.size());
+        table.start.assign((std::size_t{1} << kKeyBits) + 1, 0);
+        for (std::size_t i = 0; i < descriptors.size(); ++i) ++table.start[(keys[i] = Key(table, descriptors[i])) + 1];
+        std::partial_sum(table.start.begin(), table.start.end(), table.start.begin());
+        std::vector<std::uint32_t> next(table.start.begin(), table.start.end() - 1);
+        table.entries.resize(descriptors.size());
+        for (std::size_t i = 0; i < descriptors.size(); ++i) table.entries[next[keys[i]]++] = static_cast<std::uint32_t>(i);
+        tables.push_back(std::move(table));
+    }
 }
 
-std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameDescriptors, float ratio)
+std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameDescriptors, float ratio) const
 {
     std::vector<std::vector<FeatureMatch>> matches(indexed.size());
-    if (!index || frameDescriptors.empty()) return matches;
-    // The search leaves the places of neighbours it did not find as they were: they are marked first.
-    neighbours.create(frameDescriptors.rows, 2, CV_32S);
-    distances.create(frameDescriptors.rows, 2, CV_32S);
-    neighbours.setTo(-1);
-    distances.setTo(std::numeric_limits<int>::max());
-    index->knnSearch(frameDescriptors, neighbours, distances, 2, cv::flann::SearchParams());
-    for (int query = 0; query < neighbours.rows; ++query) {
-        const int nearest = neighbours.at<int>(query, 0), second = neighbours.at<int>(query, 1);
-        const int distance = distances.at<int>(query, 0);
-        if (nearest < 0 || nearest >= static_cast<int>(owners.size()) || distance > kMaxDistance) continue;
-        const auto [position, feature] = owners[static_cast<std::size_t>(nearest)];
-        // A picture's features are taken from several copies of it, so its second neighbour is
-        // often the same point of the same picture: the ratio test is against other pictures'.
-        const bool alone = second < 0 || second >= static_cast<int>(owners.size()) ||
-                           owners[static_cast<std::size_t>(second)].first == position;
-        if (alone ? distance > kMaxLoneDistance : static_cast<float>(distance) >= ratio * static_cast<float>(distances.at<int>(query, 1)))
+    if (tables.empty() || frameDescriptors.empty() || frameDescriptors.type() != CV_8U || frameDescriptors.cols != 32)
+        return matches;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    for (int query = 0; query < frameDescriptors.rows; ++query) {
+        Descriptor descriptor;
+        std::memcpy(descriptor.data(), frameDescriptors.ptr(query), sizeof descriptor);
+        // The nearest feature, and the nearest of a picture other than its own: a picture's
+        // features are taken from several copies of it, so the same point of the same picture
+        // is often the second nearest, and says nothing about ambiguity.
+        int nearest = -1, distance = kNone, otherDistance = kNone;
+        const auto consider = [&](std::uint32_t entry) {
+            const int d = Distance(descriptor, descriptors[entry]);
+            if (d >= otherDistance && d >= distance) return;
+            const int picture = owners[entry].first;
+            if (nearest >= 0 && picture == owners[static_cast<std::size_t>(nearest)].first) {
+                if (d < distance) {
+                    nearest = static_cast<int>(entry);
+                    distance = d;
+                }
+            } else if (d < distance) {
+                otherDistance = distance;
+                nearest = static_cast<int>(entry);
+                distance = d;
+            } else {
+                otherDistance = std::min(otherDistance, d);
+            }
+        };
+        for (const Table& table : tables) {
+            const std::uint32_t key = Key(table, descriptor);
+            for (int probe = -1; probe < kKeyBits; ++probe) {
+                const std::uint32_t bucket = probe < 0 ? key : key ^ (1u << probe);
+                for (std::uint32_t at = table.start[bucket]; at < table.start[bucket + 1]; ++at) consider(table.entries[at]);
+            }
+        }
+        if (nearest < 0 || distance > kMaxDistance) continue;
+        if (otherDistance == kNone ? distance > kMaxLoneDistance : static_cast<float>(distance) >= ratio * static_cast<float>(otherDistance))
             continue;
+        const auto [position, feature] = owners[static_cast<std::size_t>(nearest)];
         matches[static_cast<std::size_t>(position)].push_back({query, feature});
     }
     for (std::size_t position = 0; position < sameAs.size(); ++position)
         if (sameAs[position] >= 0) matches[position] = matches[static_cast<std::size_t>(sameAs[position])];
     return matches;
+}
+
+std::size_t PictureIndex::Original(std::size_t position) const
+{
+    return position < sameAs.size() && sameAs[position] >= 0 ? static_cast<std::size_t>(sameAs[position]) : position;
 }
 
 int PictureIndex::IndexedCopy(const VisionImage& image, std::size_t before) const

@@ -3,13 +3,13 @@
 // to runtime/ar.
 #pragma once
 
-#include <memory>
+#include <array>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/flann.hpp>
 
 #include "runtime/ar/reference_image_library.h"
 
@@ -27,20 +27,32 @@ class PictureIndex {
 public:
     // Rebuilds the index when the library's pictures are not those indexed.
     void Update(std::span<const ReferenceImage> library);
-    // The frame's descriptors' nearest picture features that pass the ratio test, grouped by
-    // library position. A picture in the library twice gets the same matches at both places.
-    std::vector<std::vector<FeatureMatch>> Match(const cv::Mat& frameDescriptors, float ratio);
+    // The frame's descriptors' nearest picture features that pass the ratio test against the
+    // nearest feature of any other picture, grouped by library position. A picture in the
+    // library twice gets the same matches at both places.
+    std::vector<std::vector<FeatureMatch>> Match(const cv::Mat& frameDescriptors, float ratio) const;
+    // The library position whose features stand for those at `position` (itself unless the
+    // picture there is one added again).
+    std::size_t Original(std::size_t position) const;
 
 private:
+    using Descriptor = std::array<std::uint64_t, 4>;  // an ORB descriptor's 256 bits
+    // One hash table: the descriptor bits its key is made of, and the descriptors of each key
+    // (those of key k are entries[start[k]] .. entries[start[k + 1]]).
+    struct Table {
+        std::vector<std::uint8_t> bits;
+        std::vector<std::uint32_t> start, entries;
+    };
+
     // The earlier library position indexed with the same descriptors as `image`, or -1.
     int IndexedCopy(const VisionImage& image, std::size_t before) const;
+    static std::uint32_t Key(const Table& table, const Descriptor& descriptor);
 
     std::vector<const ReferenceImageData*> indexed;
     std::vector<int> sameAs;  // for each library position: the position indexed for it, or -1
-    cv::Mat descriptors;  // every picture's, one after another
+    std::vector<Descriptor> descriptors;  // every picture's, one after another
     std::vector<std::pair<int, int>> owners;  // for each descriptor: library position, feature
-    std::unique_ptr<cv::flann::Index> index;
-    cv::Mat neighbours, distances;
+    std::vector<Table> tables;
 };
 
 }  // namespace rt

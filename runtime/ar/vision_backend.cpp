@@ -1,6 +1,8 @@
 #include "runtime/ar/vision_backend.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -46,18 +48,33 @@ constexpr double kMaxTurnDegrees = 20.0;
 constexpr double kMaxFoundObliqueness = 48.0;
 // Copies of a reference picture whose features are taken besides those of the picture itself:
 // their size against it, how much narrower and shorter a view from the side makes them, and
-// how many features each gives.
+// how many features each gives. The small ones are the picture across a room: 0.17 of a
+// 480-pixel picture is a 0.3 m poster 1.5 m away in a 640 x 480 frame.
 struct ReferenceView {
     double scale, across, down;
     int features;
 };
-constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300}, {0.8, 0.6, 1.0, 300}, {0.8, 1.0, 0.6, 300}};
+constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300},  {0.8, 0.6, 1.0, 300},  {0.8, 1.0, 0.6, 300},
+                                         {0.25, 1.0, 1.0, 200}, {0.17, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}};
 // The state OpenCV's random generator is given for every RANSAC fit.
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // A followed picture turned this far since its last alignment is aligned again.
 constexpr double kRealignTurnDegrees = 4.0;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
+// Matches whose features turned by more than this from the most common turn between picture
+// and frame are taken for chance: a flat picture turns all its features alike, foreshortening
+// bends them by some degrees, and chance matches turn every way. In 10-degree steps.
+constexpr int kTurnSteps = 36;
+constexpr int kTurnReach = 3;
+// Two pictures seen covering more than this part of the smaller are taken for one.
+constexpr double kMaxOverlap = 0.5;
+// A point whose window differs from the last frame's by more than this (mean absolute grey
+// difference) did not flow with the picture: a point followed, even through blur, differs by
+// at most about 10, one whose picture was swapped for another by about 55.
+constexpr float kMaxFlowDifference = 30.0f;
+// A picture of which fewer than this part of the points flowed in one frame is lost.
+constexpr double kMinFlowShare = 1.0 / 3.0;
 // A followed picture whose points thin out below this part of those it started with is
 // searched for again while it is followed, to start again from fresh points.
 constexpr double kThinPoints = 0.4;
@@ -103,6 +120,39 @@ std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& plane
                      RotationChange(*pose, previous->pose) > kMaxTurnDegrees))
         return std::nullopt;
     return Sighting{*corners, *pose};
+}
+
+// Those of `matches` whose features turned about as most of them did, from `image` to the frame.
+std::vector<FeatureMatch> SameTurn(const std::vector<FeatureMatch>& matches, const VisionImage& image,
+                                   const std::vector<cv::KeyPoint>& keypoints)
+{
+    std::vector<int> step(matches.size());
+    std::array<int, kTurnSteps> count{};
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const float turn = keypoints[static_cast<std::size_t>(matches[i].frameFeature)].angle -
+                           image.angles[static_cast<std::size_t>(matches[i].pictureFeature)];
+        const float degrees = turn < 0.0f ? turn + 360.0f : turn;
+        step[i] = std::clamp(static_cast<int>(degrees * kTurnSteps / 360.0f), 0, kTurnSteps - 1);
+        ++count[static_cast<std::size_t>(step[i])];
+    }
+    const auto apart = [](int a, int b) {
+        const int d = std::abs(a - b);
+        return std::min(d, kTurnSteps - d);
+    };
+    int common = 0, most = -1;
+    for (int centre = 0; centre < kTurnSteps; ++centre) {
+        int near = 0;
+        for (int other = 0; other < kTurnSteps; ++other)
+            if (apart(centre, other) <= kTurnReach) near += count[static_cast<std::size_t>(other)];
+        if (near > most) {
+            most = near;
+            common = centre;
+        }
+    }
+    std::vector<FeatureMatch> kept;
+    for (std::size_t i = 0; i < matches.size(); ++i)
+        if (apart(step[i], common) <= kTurnReach) kept.push_back(matches[i]);
+    return kept;
 }
 
 // A RANSAC homography from `plane` to `frame`, which keep only its inliers; none below `minInliers`.
@@ -159,11 +209,14 @@ struct VisionBackend::State {
         for (Followed& picture : followed) {
             std::vector<cv::Point2f> plane, moved;
             for (std::size_t i = 0; i < picture.frame.size(); ++i)
-                if (status[offset + i]) {
+                if (status[offset + i] && error[offset + i] <= kMaxFlowDifference) {
                     plane.push_back(picture.plane[i]);
                     moved.push_back(to[offset + i]);
                 }
             offset += picture.frame.size();
+            // Most points' surroundings changed at once: the picture was covered or swapped for
+            // another, and the few points left say nothing about where it is.
+            if (static_cast<double>(plane.size()) < kMinFlowShare * static_cast<double>(picture.frame.size())) continue;
             std::optional<cv::Matx33d> homography = FitHomography(plane, moved, kFlowTolerance, settings.minInliers);
             if (!homography) continue;
             // The flow drifts most while the picture turns.
@@ -193,7 +246,11 @@ struct VisionBackend::State {
     {
         orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
         if (descriptors.rows < settings.minInliers) return;
-        const std::vector<std::vector<FeatureMatch>> matches = index.Match(descriptors, settings.ratio);
+        std::vector<std::vector<FeatureMatch>> matches = index.Match(descriptors, settings.ratio);
+        // Fewer chance matches make RANSAC's work shorter and its answer surer.
+        for (std::size_t i = 0; i < matches.size(); ++i)
+            if (const auto* image = dynamic_cast<const VisionImage*>(library[i].data.get()))
+                matches[i] = SameTurn(matches[i], *image, keypoints);
 
         std::vector<std::size_t> candidates;
         for (std::size_t i = 0; i < matches.size(); ++i) {
@@ -240,6 +297,24 @@ struct VisionBackend::State {
         return std::find_if(followed.begin(), followed.end(), [&](const Followed& picture) { return picture.index == index; });
     }
 
+    // Of different pictures seen in one place, keeps the one with the most points: two pictures
+    // cannot both be seen where one is, and pictures of one layout (a series of posters) share
+    // enough features to be found, weakly, where the others are. A picture in the library twice
+    // is seen under both names.
+    void KeepOnePerPlace()
+    {
+        std::stable_sort(followed.begin(), followed.end(),
+                         [](const Followed& a, const Followed& b) { return a.plane.size() > b.plane.size(); });
+        std::vector<Followed> kept;
+        for (Followed& picture : followed)
+            if (std::none_of(kept.begin(), kept.end(), [&](const Followed& other) {
+                    return index.Original(picture.index) != index.Original(other.index) &&
+                           Overlap(picture.last.corners, other.last.corners) > kMaxOverlap;
+                }))
+                kept.push_back(std::move(picture));
+        followed = std::move(kept);
+    }
+
     // Forgets followed pictures that are no longer the library's at their position, and those
     // beyond the number followed.
     void KeepLibrary(std::span<const ReferenceImage> library, int maxImages)
@@ -280,6 +355,7 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         for (const cv::KeyPoint& point : taken.keypoints) {
             const cv::Vec3d p = featureToPlane * cv::Vec3d(point.pt.x, point.pt.y, 1.0);
             image->planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]));
+            image->angles.push_back(point.angle);
         }
     };
     addPoints(features);
@@ -298,6 +374,14 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
     const cv::Size templateSize(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale)));
     cv::resize(grey, image->alignTemplate, templateSize, 0, 0, cv::INTER_AREA);
     image->templateToPlane = planeMap(templateSize);
+    // The template's outer pixels are not aligned: in a frame the picture's edge pixels blend
+    // with its surroundings, and an alignment with them settles a pixel or two inside the picture.
+    if (templateSize.width > 4 * kAlignInset && templateSize.height > 4 * kAlignInset) {
+        image->alignTemplate = image->alignTemplate(cv::Rect(kAlignInset, kAlignInset, templateSize.width - 2 * kAlignInset,
+                                                             templateSize.height - 2 * kAlignInset))
+                                   .clone();
+        image->templateToPlane = image->templateToPlane * cv::Matx33d(1, 0, kAlignInset, 0, 1, kAlignInset, 0, 0, 1);
+    }
     image->sizeMetres = {widthMetres, static_cast<float>(heightMetres)};
     return {AddReferenceImageJobStatus::Success, std::move(image)};
 }
@@ -335,6 +419,7 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
             state->sinceSearch = 0;
             ++state->searched;
         }
+        state->KeepOnePerPlace();
     }
 
     const Pose& device = frame.devicePose;

@@ -16,6 +16,8 @@ struct VisionImage : ReferenceImageData {
     // centre: (along the width, towards the top).
     cv::Mat descriptors;
     std::vector<cv::Point2f> planePoints;
+    // For each descriptor, the direction (degrees) ORB gave its feature in the picture.
+    std::vector<float> angles;
     // The picture at about the size it has in a frame, for the fine alignment, and the map
     // from its pixels to the plane (metres).
     cv::Mat alignTemplate;

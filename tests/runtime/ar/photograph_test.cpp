@@ -70,13 +70,13 @@ protected:
 TEST_F(PhotographTest, APosterIsFoundInEveryViewWithThreePicturesInTheLibrary)
 {
     AddPosters(3);
-    FindInEveryView(2, {0.3f, 0.6f, 1.0f});
+    FindInEveryView(2, {0.3f, 0.6f, 1.0f, 1.5f});
 }
 
 TEST_F(PhotographTest, APosterIsFoundInEveryViewWithTwentyPicturesInTheLibrary)
 {
     AddPosters(testing_support::kPhotoPosters);
-    FindInEveryView(testing_support::kPhotoPosters - 4, {0.3f, 0.6f});
+    FindInEveryView(testing_support::kPhotoPosters - 4, {0.3f, 0.6f, 1.0f, 1.5f});
 }
 
 TEST_F(PhotographTest, ScenesWithoutAPosterShowNone)
@@ -166,6 +166,36 @@ TEST_F(PhotographTest, APosterLostIsLimitedOnceWithItsPoseAndFoundAgain)
         loss.undo();
         Tick(3);
         EXPECT_TRUE(Tracking(0)) << loss.what;
+    }
+}
+
+// Two posters of one series: the second is the first with its middle quarter from another
+// photograph. Swapped for each other where they hang, each is seen as itself, never both.
+TEST_F(PhotographTest, PostersOfOneLayoutSwappedInPlaceAreToldApart)
+{
+    const std::vector<rt::Texture> photographs = testing_support::PhotoPosters(2);
+    rt::Texture series = photographs[0];
+    series.name = "series";
+    const int from = series.width / 4, to = 3 * series.width / 4;
+    for (int y = from; y < to; ++y)
+        for (int x = from; x < to; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(series.width) + static_cast<std::size_t>(x)) * 4 +
+                                       static_cast<std::size_t>(c);
+                series.pixels[at] = photographs[1].pixels[at];
+            }
+    posters = {photographs[0], series};
+    ASSERT_EQ(Add(posters[0], "first", kPoster), rt::AddReferenceImageJobStatus::Success);
+    ASSERT_EQ(Add(posters[1], "second", kPoster), rt::AddReferenceImageJobStatus::Success);
+    camera->SetBackdrop(testing_support::PhotoScene(2));
+    const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, 10.0f);
+    std::size_t placed = camera->Place(posters[0], pose, kPoster);
+    for (const std::size_t shown : {0, 1, 0}) {
+        camera->Remove(placed);
+        placed = camera->Place(posters[shown], pose, kPoster);
+        Tick(3);
+        EXPECT_TRUE(Tracking(shown)) << "poster " << shown;
+        EXPECT_FALSE(Tracking(1 - shown)) << "poster " << shown;
     }
 }
 
