@@ -48,14 +48,15 @@ constexpr double kMaxTurnDegrees = 20.0;
 constexpr double kMaxFoundObliqueness = 48.0;
 // Copies of a reference picture whose features are taken besides those of the picture itself:
 // their size against it, how much narrower and shorter a view from the side makes them, and
-// how many features each gives. The small ones are the picture across a room: 0.17 of a
-// 480-pixel picture is a 0.3 m poster 1.5 m away in a 640 x 480 frame.
+// how many features each gives. The small ones are the picture across a room: 0.25 and 0.17 of
+// a 480-pixel picture are a 0.3 m poster 1 and 1.5 m away in a 640 x 480 frame.
 struct ReferenceView {
     double scale, across, down;
     int features;
 };
 constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300},  {0.8, 0.6, 1.0, 300},  {0.8, 1.0, 0.6, 300},
-                                         {0.25, 1.0, 1.0, 200}, {0.17, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}};
+                                         {0.25, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}, {0.25, 1.0, 0.6, 200},
+                                         {0.17, 1.0, 1.0, 200}, {0.17, 0.7, 1.0, 200}};
 // The state OpenCV's random generator is given for every RANSAC fit.
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // A followed picture turned this far since its last alignment is aligned again.
