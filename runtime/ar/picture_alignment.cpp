@@ -33,13 +33,13 @@ std::vector<cv::Point2f> TemplateCorners(const VisionImage& image, const cv::Mat
 
 }  // namespace
 
-std::optional<Alignment> Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame)
+cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame)
 {
     // Only the part of the frame around the picture takes part; the warp is found in its coordinates.
     const cv::Matx33d templateToFrame = planeToFrame * image.templateToPlane;
     const std::vector<cv::Point2f> corners = TemplateCorners(image, templateToFrame);
     const cv::Rect area = (cv::boundingRect(corners) + cv::Size(8, 8) - cv::Point(4, 4)) & cv::Rect(0, 0, frame.cols, frame.rows);
-    if (area.width < 16 || area.height < 16) return std::nullopt;
+    if (area.width < 16 || area.height < 16) return planeToFrame;
     cv::Matx33d toArea(1, 0, -area.x, 0, 1, -area.y, 0, 0, 1);
     // A picture seen larger than its template is aligned with the frame brought down to the
     // template's size: sampled every few pixels, the frame's fine detail would alias.
@@ -58,12 +58,11 @@ std::optional<Alignment> Align(const VisionImage& image, const cv::Mat& frame, c
     initial *= 1.0 / initial(2, 2);
     cv::Mat warp;
     cv::Mat(initial).convertTo(warp, CV_32F);
-    double correlation = 0.0;
     try {
-        correlation = cv::findTransformECC(image.alignTemplate, region, warp, cv::MOTION_HOMOGRAPHY,
+        cv::findTransformECC(image.alignTemplate, region, warp, cv::MOTION_HOMOGRAPHY,
                              cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 15, 1e-3), cv::noArray(), 3);
     } catch (const cv::Exception&) {
-        return std::nullopt;  // no convergence
+        return planeToFrame;  // no convergence: the homography given stands
     }
     cv::Mat refined;
     warp.convertTo(refined, CV_64F);
@@ -71,8 +70,8 @@ std::optional<Alignment> Align(const VisionImage& image, const cv::Mat& frame, c
     const std::vector<cv::Point2f> moved = TemplateCorners(image, refinedTemplateToFrame);
     const double maxShift = std::max(kAlignMaxShift, kAlignMaxShiftPart * seen);
     for (std::size_t i = 0; i < moved.size(); ++i)
-        if (cv::norm(moved[i] - corners[i]) > maxShift) return std::nullopt;
-    return Alignment{refinedTemplateToFrame * image.templateToPlane.inv(), correlation};
+        if (cv::norm(moved[i] - corners[i]) > maxShift) return planeToFrame;
+    return refinedTemplateToFrame * image.templateToPlane.inv();
 }
 
 }  // namespace rt

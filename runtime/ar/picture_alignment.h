@@ -3,8 +3,6 @@
 // precision. Internal to runtime/ar.
 #pragma once
 
-#include <optional>
-
 #include <opencv2/core.hpp>
 
 namespace rt {
@@ -17,15 +15,8 @@ inline constexpr int kAlignLongestSide = 128;
 // Template pixels left out at each edge (see the backend's PrepareImage).
 inline constexpr int kAlignInset = 2;
 
-// A homography refined by the picture's pixels, and how well they then agree with the frame's
-// (ECC's correlation coefficient, up to 1).
-struct Alignment {
-    cv::Matx33d planeToFrame;
-    double correlation = 0.0;
-};
-
-// The refined plane-to-frame homography; none where the alignment does not converge or strays
-// too far from `planeToFrame`.
-std::optional<Alignment> Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame);
+// The refined plane-to-frame homography, or `planeToFrame` itself where the alignment does not
+// converge or strays too far from it.
+cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx33d& planeToFrame);
 
 }  // namespace rt

@@ -33,11 +33,8 @@ constexpr double kFlowTolerance = 2.0;
 // between points that do not lie on one plane.
 constexpr double kMaxFeatureError = 2.0;
 constexpr double kMaxFlowError = 1.2;
-// Points bunched in a small part of the picture say little about where the rest of it is,
-// unless the picture's pixels, aligned, agree with the frame's at least this well (ECC's
-// correlation coefficient).
+// Points bunched in a small part of the picture say little about where the rest of it is.
 constexpr double kMinCoverage = 0.05;
-constexpr double kMinAgreement = 0.9;
 // The corners a physical pose puts on the frame must be those of the homography: a homography
 // has two degrees of freedom more than a picture seen through this camera can use.
 constexpr double kPoseSlackPixels = 3.0;
@@ -98,7 +95,6 @@ struct Followed {
     Sighting last;
     int sinceAlignment = 0;
     PlanePose aligned;  // the pose at the last alignment
-    bool pixelsAgreed = false;  // whether the picture's pixels agreed with the frame's then
 };
 
 bool Thin(const Followed& picture)
@@ -110,11 +106,11 @@ bool Thin(const Followed& picture)
 // `plane` -> `frame` within `maxError`; `previous` is the picture in the last frame, if followed.
 std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& planeToFrame, const std::vector<cv::Point2f>& plane,
                               const std::vector<cv::Point2f>& frame, double maxError, const CameraFrame& camera,
-                              const Sighting* previous, bool pixelsAgree)
+                              const Sighting* previous)
 {
     const std::optional<PictureCorners> corners = CornersThrough(planeToFrame, image.sizeMetres);
     if (!corners || !PlausibleShape(*corners, cv::Size(camera.width, camera.height))) return std::nullopt;
-    if (ReprojectionError(planeToFrame, plane, frame) > maxError || (!pixelsAgree && Coverage(plane, image.sizeMetres) < kMinCoverage))
+    if (ReprojectionError(planeToFrame, plane, frame) > maxError || Coverage(plane, image.sizeMetres) < kMinCoverage)
         return std::nullopt;
     const std::optional<PlanePose> pose = SolvePose(planeToFrame, image.sizeMetres, camera.intrinsics);
     if (!pose) return std::nullopt;
@@ -227,26 +223,19 @@ struct VisionBackend::State {
             // The flow drifts most while the picture turns.
             const bool realign = settings.alignPicture && (++picture.sinceAlignment >= settings.realignInterval ||
                                                            RotationChange(picture.last.pose, picture.aligned) > kRealignTurnDegrees);
-            bool pixelsAgree = picture.pixelsAgreed;
             if (realign) {
-                const std::optional<Alignment> aligned = Align(*picture.image, grey, *homography);
-                if (aligned) homography = aligned->planeToFrame;
-                pixelsAgree = aligned && aligned->correlation >= kMinAgreement;
+                homography = Align(*picture.image, grey, *homography);
                 picture.sinceAlignment = 0;
             }
             const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
-            const std::optional<Sighting> sighting =
-                Trust(*picture.image, *homography, plane, moved, maxError, frame, &picture.last, pixelsAgree);
+            const std::optional<Sighting> sighting = Trust(*picture.image, *homography, plane, moved, maxError, frame, &picture.last);
             if (!sighting) continue;
             // After an alignment the points start again from where the picture's pixels put them.
             if (realign) cv::perspectiveTransform(plane, moved, *homography);
             picture.plane = std::move(plane);
             picture.frame = std::move(moved);
             picture.last = *sighting;
-            if (realign) {
-                picture.aligned = sighting->pose;
-                picture.pixelsAgreed = pixelsAgree;
-            }
+            if (realign) picture.aligned = sighting->pose;
             kept.push_back(std::move(picture));
         }
         followed = std::move(kept);
@@ -286,15 +275,10 @@ struct VisionBackend::State {
             }
             std::optional<cv::Matx33d> homography = FitHomography(plane, found, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
-            bool pixelsAgree = false;
-            if (const std::optional<Alignment> aligned = settings.alignPicture ? Align(*image, grey, *homography) : std::nullopt) {
-                homography = aligned->planeToFrame;
-                pixelsAgree = aligned->correlation >= kMinAgreement;
-            }
-            const std::optional<Sighting> sighting =
-                Trust(*image, *homography, plane, found, kMaxFeatureError, frame, nullptr, pixelsAgree);
+            if (settings.alignPicture) homography = Align(*image, grey, *homography);
+            const std::optional<Sighting> sighting = Trust(*image, *homography, plane, found, kMaxFeatureError, frame, nullptr);
             if (!sighting || Obliqueness(sighting->pose) > kMaxFoundObliqueness) continue;
-            Followed picture{candidate, image, std::move(plane), {}, 0, *sighting, 0, sighting->pose, pixelsAgree};
+            Followed picture{candidate, image, std::move(plane), {}, 0, *sighting, 0, sighting->pose};
             // The flow starts from where the (aligned) homography puts the points, finer than
             // the features' own positions.
             cv::perspectiveTransform(picture.plane, picture.frame, *homography);

@@ -2,7 +2,6 @@
 // scenes, seen from the distances and angles a visitor sees them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -19,17 +18,6 @@ using rt::TrackingState;
 
 constexpr float kPoster = 0.3f;  // metres; the posters are square
 const glm::vec2 kPosterSize{kPoster, kPoster};
-
-// Copies the square of `from` at (`left`, `top`), `side` pixels large, to the same place of `into`
-// (two pictures of one size).
-void CopySquare(rt::Texture& into, const rt::Texture& from, int left, int top, int side)
-{
-    for (int y = top; y < top + side; ++y) {
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(from.width) + static_cast<std::size_t>(left)) * 4;
-        std::copy_n(from.pixels.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(side) * 4,
-                    into.pixels.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-}
 
 class PhotographTest : public ar_test::VisionFixture {
 protected:
@@ -188,7 +176,14 @@ TEST_F(PhotographTest, PostersOfOneLayoutSwappedInPlaceAreToldApart)
     const std::vector<rt::Texture> photographs = testing_support::PhotoPosters(2);
     rt::Texture series = photographs[0];
     series.name = "series";
-    CopySquare(series, photographs[1], series.width / 4, series.height / 4, series.width / 2);
+    const int from = series.width / 4, to = 3 * series.width / 4;
+    for (int y = from; y < to; ++y)
+        for (int x = from; x < to; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(series.width) + static_cast<std::size_t>(x)) * 4 +
+                                       static_cast<std::size_t>(c);
+                series.pixels[at] = photographs[1].pixels[at];
+            }
     posters = {photographs[0], series};
     ASSERT_EQ(Add(posters[0], "first", kPoster), rt::AddReferenceImageJobStatus::Success);
     ASSERT_EQ(Add(posters[1], "second", kPoster), rt::AddReferenceImageJobStatus::Success);
@@ -201,27 +196,6 @@ TEST_F(PhotographTest, PostersOfOneLayoutSwappedInPlaceAreToldApart)
         Tick(3);
         EXPECT_TRUE(Tracking(shown)) << "poster " << shown;
         EXPECT_FALSE(Tracking(1 - shown)) << "poster " << shown;
-    }
-}
-
-// A poster plain but for a detailed corner: its features all lie in that corner, and only its
-// aligned pixels say where the rest of it is.
-TEST_F(PhotographTest, APosterWithItsDetailInOneCornerIsFoundAndFollowed)
-{
-    rt::Texture corner = testing_support::FlatPicture(480, 480);
-    CopySquare(corner, testing_support::PhotoPosters(1)[0], 0, 0, 110);
-    posters = {corner};
-    ASSERT_EQ(Add(posters[0], "corner", kPoster), rt::AddReferenceImageJobStatus::Success);
-    camera->SetBackdrop(testing_support::PhotoScene(1));
-    const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, 20.0f);
-    camera->Place(posters[0], pose, kPoster);
-    Tick(3);
-    ASSERT_TRUE(Tracking(0));
-    for (int frame = 0; frame < 12; ++frame) {
-        camera->devicePose.rotation = glm::angleAxis(glm::radians(0.3f * static_cast<float>(frame)), glm::vec3(0, 1, 0));
-        Tick();
-        ASSERT_TRUE(Tracking(0)) << "frame " << frame;
-        EXPECT_LE(Error(0, pose), 4.0f) << "frame " << frame;
     }
 }
 
