@@ -5,9 +5,8 @@
 #include <fstream>
 #include <set>
 
-#include <openssl/evp.h>
-
 #include "module/net/cache_file_name.h"
+#include "pack/file_digest.h"
 #include "runtime/assets/asset_bundle.h"
 #include "runtime/audio/audio_clip.h"
 #include "runtime/core/application.h"
@@ -45,17 +44,6 @@ public:
 private:
     fs::path folder;
 };
-
-std::string Md5Hex(const std::string& bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) return {};
-    static const char* const hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) text.append({hex[digest[i] >> 4], hex[digest[i] & 15]});
-    return text;
-}
 
 bool LooksLikeMd5(const std::string& sign)
 {
@@ -120,7 +108,7 @@ void CheckBundle(EventSource& source, rt::Application& app, const fs::path& scra
     }
     // The cache keeps a stored bundle for as long as the sign stays the same.
     const std::string sign = m.pattern->androidMd5Sign.value_or("");
-    const std::string digest = Md5Hex(fetched.body);
+    const std::string digest = pack::Md5Hex(fetched.body);
     if (sign.empty())
         findings.Add(Severity::Warning, "bundle-version", answerPlace, m.key + ".patternEntity.androidMd5Sign",
                      "no version: a device that has stored this bundle never fetches a new one");

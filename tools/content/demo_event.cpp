@@ -10,10 +10,10 @@
 #include "content/configuration.h"
 #include "content/content_error.h"
 #include "content/demo_models.h"
-#include "content/file_digest.h"
 #include "content/panel_pictures.h"
 #include "content/posters.h"
 #include "pack/file_bytes.h"
+#include "pack/file_digest.h"
 
 namespace content {
 namespace {
@@ -95,7 +95,9 @@ std::vector<BundleFile> WriteBundles(const EventWriter& out, const std::vector<D
         BundleFile bundle{&model, "models/" + model.spec.name, {}};
         const fs::path file = out.File(bundle.relative);
         WriteModelBundle(model, file);
-        bundle.md5 = Md5Hex(pack::ReadFileBytes(file));
+        const pack::Bytes bytes = pack::ReadFileBytes(file);
+        bundle.md5 = pack::Md5Hex({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        if (bundle.md5.empty()) throw ContentError("cannot compute an MD5 digest");
         bundles.push_back(bundle);
     }
     return bundles;

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
-#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -12,6 +9,7 @@
 #include "module/records/event_image_data.h"
 #include "module/records/model_position.h"
 #include "module/records/record_json.h"
+#include "pack/file_digest.h"
 #include "runtime/ar/ar_session.h"
 #include "runtime/ar/ar_system.h"
 #include "runtime/ar/ar_tracked_image.h"
@@ -31,20 +29,6 @@ namespace {
 using content_tests::GeneratedEvent;
 using content_tests::fs::path;
 using nlohmann::json;
-
-std::string Md5Hex(const std::string& bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
 
 class DemoFiles : public GeneratedEvent {
 protected:
@@ -129,7 +113,7 @@ TEST_F(DemoFiles, EveryBundleHoldsItsPatternsTemplateWithTheClickClipAndSound)
         const auto& pattern = *position.patternEntity;
         const std::string name = *pattern.name;
         const path file = ServedFile(*pattern.androidUploadUrl);
-        EXPECT_EQ(Md5Hex(testing_support::ReadTextFile(file)), pattern.androidMd5Sign.value_or("")) << name;
+        EXPECT_EQ(pack::Md5Hex(testing_support::ReadTextFile(file)), pattern.androidMd5Sign.value_or("")) << name;
 
         auto bundle = rt::AssetBundle::LoadFromFile(file);
         ASSERT_TRUE(bundle) << name;

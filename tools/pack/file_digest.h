@@ -3,11 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "pack/file_bytes.h"
+namespace pack {
 
-namespace content {
+// Empty where the digest cannot be computed (a crypto library that refuses MD5).
+std::string Md5Hex(std::string_view bytes);
 
-std::string Md5Hex(const pack::Bytes& bytes);
-
-}  // namespace content
+}  // namespace pack
