@@ -124,6 +124,18 @@ void Following(benchmark::State& state)
         benchmark::Counter(static_cast<double>(backend.framesSearched() - searchedBefore), benchmark::Counter::kAvgIterations);
 }
 
+// A poster added to the library: its features and those of its smaller and foreshortened
+// copies, and its alignment template. The tracker's add job runs this within the frame it is
+// completed in.
+void PreparingAPicture(benchmark::State& state)
+{
+    SetUp(state);
+    const std::vector<rt::Texture> posters = testing_support::PhotoPosters(1);
+    rt::VisionBackend backend(nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(backend.PrepareImage(posters[0], kPoster));
+}
+
+BENCHMARK(PreparingAPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(Searching)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Following)->Args({3, 1})->Args({20, 1})->Args({3, 4})->Args({20, 4})->Unit(benchmark::kMillisecond);
 
