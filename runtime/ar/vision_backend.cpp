@@ -143,8 +143,8 @@ std::vector<FeatureMatch> SameTurn(const std::vector<FeatureMatch>& matches, con
     int common = 0, most = -1;
     for (int centre = 0; centre < kTurnSteps; ++centre) {
         int near = 0;
-        for (int other = 0; other < kTurnSteps; ++other)
-            if (apart(centre, other) <= kTurnReach) near += count[static_cast<std::size_t>(other)];
+        for (int at = centre - kTurnReach; at <= centre + kTurnReach; ++at)
+            near += count[static_cast<std::size_t>((at + kTurnSteps) % kTurnSteps)];
         if (near > most) {
             most = near;
             common = centre;
