@@ -2,15 +2,7 @@
 
 #include <cstdio>
 
-#include "module/session/ar_manager.h"
-
 namespace arhunt {
-
-std::string EventId()
-{
-    const ARManager* ar = ARManager::Instance.Get();
-    return ar ? ar->eventId : std::string();
-}
 
 std::string NumberText(float value)
 {

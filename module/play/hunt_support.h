@@ -1,5 +1,4 @@
-// Small steps the hunt's operations share: the event id as the beacon's category, and numbers
-// as the log lines print them.
+// Small steps the hunt's operations share: numbers as the log lines print them.
 #pragma once
 
 #include <string>
@@ -8,7 +7,6 @@
 
 namespace arhunt {
 
-std::string EventId();
 // "640" for 640.0, "0.25" for 0.25.
 std::string NumberText(float value);
 // "(x, y, z)" with two decimals.

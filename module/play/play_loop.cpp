@@ -13,6 +13,7 @@
 #include "module/play/hunt_support.h"
 #include "module/services/audio_manager.h"
 #include "module/services/res_manager.h"
+#include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_catalogue.h"
 #include "module/ui/frame_event_listener_extend.h"

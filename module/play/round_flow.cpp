@@ -13,6 +13,7 @@
 #include "module/ui/ui_manager.h"
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_over_window.h"
+#include "module/ui/windows/window_text.h"
 #include "runtime/ar/ar_anchor.h"
 #include "runtime/ar/ar_tracked_image_manager.h"
 #include "runtime/assets/sprite.h"
@@ -35,13 +36,6 @@ void HideElement(const char* element)
 void ClearBackgroundMusic()
 {
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->ClearBGAudio();
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // Makes the object inactive and destroys it at the end of the frame.
@@ -204,7 +198,7 @@ void MainSceneLogic::ShowOver()
         return;
     }
     over->SetOver(findedObjNum, tip.titleText.value_or(""),
-                  ReplaceAll(tip.contentTop.value_or(""), "{}", std::to_string(findedObjNum)),
+                  window_text::ReplaceAll(tip.contentTop.value_or(""), "{}", std::to_string(findedObjNum)),
                   tip.contentBottom.value_or(""), sprite, confirm, tip.confirmText.value_or(""));
 }
 

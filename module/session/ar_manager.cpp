@@ -38,6 +38,12 @@ void FixScreenSetUp()
     screen.orientation = rt::ScreenOrientation::Portrait;
 }
 
+std::string EventId()
+{
+    const ARManager* ar = ARManager::Instance.Get();
+    return ar ? ar->eventId : std::string();
+}
+
 std::vector<std::string> SplitSession(const std::string& str)
 {
     std::vector<std::string> parts;

@@ -88,5 +88,7 @@ void FixScreenSetUp();
 std::vector<std::string> SplitSession(const std::string& str);
 // The session string as it may be logged: the access token (third part) replaced by "***".
 std::string MaskedSession(const std::string& session);
+// The running event's id, the beacon's category; "" before the manager exists.
+std::string EventId();
 
 }  // namespace arhunt

@@ -14,12 +14,6 @@
 namespace arhunt {
 namespace {
 
-std::string EventId()
-{
-    const ARManager* ar = ARManager::Instance.Get();
-    return ar ? ar->eventId : std::string();
-}
-
 ARManager* Host() { return ARManager::Instance.Get(); }
 
 void Leave() { GameCloseCommand().Excute(); }
