@@ -90,8 +90,7 @@ public:
     template <class T>
     T& Service()
     {
-        for (const auto& entry : services)
-            if (entry.type == typeid(T)) return *static_cast<T*>(entry.instance.get());
+        if (T* found = FindService<T>()) return *found;
         auto made = std::make_shared<T>(*this);
         T& service = *made;
         services.push_back({typeid(T), std::move(made)});

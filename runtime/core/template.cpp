@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "runtime/core/json_values.h"
+#include "runtime/math/euler.h"
 
 namespace rt {
 namespace {
@@ -37,9 +38,7 @@ TemplateNode ReadNode(const nlohmann::json& data, std::size_t depth)
         if (data.contains("position")) node.position = ReadVec3(data["position"], "position");
         if (data.contains("rotation")) {
             // Euler angles in degrees, applied about z, then x, then y.
-            glm::vec3 euler = glm::radians(ReadVec3(data["rotation"], "rotation"));
-            node.rotation = glm::angleAxis(euler.y, glm::vec3(0, 1, 0)) * glm::angleAxis(euler.x, glm::vec3(1, 0, 0)) *
-                            glm::angleAxis(euler.z, glm::vec3(0, 0, 1));
+            node.rotation = EulerToQuat(ReadVec3(data["rotation"], "rotation"));
         }
         if (data.contains("scale")) node.scale = ReadVec3(data["scale"], "scale");
         for (const auto& entry : NodeList(data, "components")) {

@@ -13,7 +13,6 @@ std::shared_ptr<PermissionBackend>& Current()
 
 void ScriptedPermissions::Grant(const std::string& permission) { granted[permission] = true; }
 
-void ScriptedPermissions::Revoke(const std::string& permission) { granted[permission] = false; }
 
 void ScriptedPermissions::Refuse(const std::string& permission, int requestCount)
 {
@@ -55,7 +54,5 @@ void Permissions::SetBackend(std::shared_ptr<PermissionBackend> backend)
 {
     Current() = backend ? std::move(backend) : std::make_shared<ScriptedPermissions>();
 }
-
-PermissionBackend& Permissions::Backend() { return *Current(); }
 
 }  // namespace rt

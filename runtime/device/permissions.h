@@ -26,7 +26,6 @@ public:
     static constexpr int kAlways = -1;
 
     void Grant(const std::string& permission);
-    void Revoke(const std::string& permission);
     void Refuse(const std::string& permission, int requests);
     // How often a permission has been requested.
     int Requests(const std::string& permission) const;
@@ -48,7 +47,6 @@ public:
     static bool RequestPending();
     // Replaces the backend; none restores a fresh scripted one. Main thread only.
     static void SetBackend(std::shared_ptr<PermissionBackend> backend);
-    static PermissionBackend& Backend();
 };
 
 }  // namespace rt

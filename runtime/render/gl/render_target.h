@@ -26,7 +26,6 @@ public:
     bool Bind(glm::ivec2 size);
     // Makes what was drawn the picture (the samples averaged into the texture).
     void Resolve() const;
-    glm::ivec2 size() const { return extent; }
 
     // The picture, rows from the top (as textures hold them). Waits for the GL.
     std::shared_ptr<Texture> ReadBack() const;

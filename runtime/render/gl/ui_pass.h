@@ -36,7 +36,6 @@ public:
 
     // Returns the number of draw calls.
     int Draw(Application& app, glm::ivec2 screen, TextureCache& textures);
-    GlyphAtlas* atlas() const { return glyphs.get(); }
 
 private:
     void DrawImage(const Image& image, glm::vec4 color, TextureCache& textures);
