@@ -3,13 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "module/records/record_json.h"
+#include "module/records/response_data.h"
 
 namespace check {
 
 namespace {
-
-constexpr std::int32_t kSuccess = 200;
-constexpr std::int32_t kRefused = 7203;
 
 // Keys of the answer that no field of the record reads: a misspelt key leaves its field at the
 // default without a word.
@@ -72,13 +70,13 @@ auto ReadAnswer(EventSource& source, AnswerKind kind, Findings& findings) -> dec
     if (!parsed.is_discarded()) UnreadKeys(parsed, arhunt::records::WriteValue(answer), "", unread);
     for (const std::string& key : unread)
         findings.Add(Severity::Warning, "answer-unknown-key", place, key, "no field of the module reads this key (misspelt?)");
-    if (answer.code == kRefused) {
+    if (answer.code == arhunt::kResponseRefused) {
         findings.Add(Severity::Error, "answer-refused", place, "code",
                      "code 7203: the module shows the message \"" + answer.message.value_or("") +
                          "\" and goes no further");
         return std::nullopt;
     }
-    if (answer.code != kSuccess) {
+    if (answer.code != arhunt::kResponseSuccess) {
         findings.Add(Severity::Error, "answer-code", place, "code",
                      "code " + std::to_string(answer.code) +
                          (kind == AnswerKind::Arrangement ? ": the play does not start"

@@ -82,14 +82,4 @@ Fetched HttpFetch(const HttpRequest& request)
     return fetched;
 }
 
-std::string EscapeQueryValue(const std::string& value)
-{
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    char* escaped = curl ? curl_easy_escape(curl.get(), value.data(), static_cast<int>(value.size())) : nullptr;
-    if (!escaped) return {};
-    std::string text(escaped);
-    curl_free(escaped);
-    return text;
-}
-
 }  // namespace check

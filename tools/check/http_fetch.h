@@ -20,7 +20,4 @@ struct HttpRequest {
 
 Fetched HttpFetch(const HttpRequest& request);
 
-// The value percent-encoded for a query string.
-std::string EscapeQueryValue(const std::string& value);
-
 }  // namespace check

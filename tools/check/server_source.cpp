@@ -1,29 +1,24 @@
 #include "check/server_source.h"
 
 #include "check/http_fetch.h"
+#include "module/session/ar_manager.h"
+#include "runtime/web/url_encoding.h"
 
 namespace check {
 
-namespace {
-
-// The module's own AR version, sent with the arrangement query.
-constexpr int kArVersion = 102;
-
-}  // namespace
-
 std::string ServerSource::AnswerPlace(AnswerKind kind) const
 {
-    const std::string user = "?ssoUserId=" + EscapeQueryValue(settings.user);
-    const std::string device = "deviceId=" + EscapeQueryValue(settings.deviceId);
-    const std::string event = "eventId=" + EscapeQueryValue(settings.eventId);
+    const std::string user = "?ssoUserId=" + rt::EscapeUrlValue(settings.user);
+    const std::string device = "deviceId=" + rt::EscapeUrlValue(settings.deviceId);
+    const std::string event = "eventId=" + rt::EscapeUrlValue(settings.eventId);
     switch (kind) {
     case AnswerKind::PlayLog: return settings.eventApi + "user/event/v2/queryEventLogInfo" + user + "&" + device + "&" + event;
     case AnswerKind::TriggerImages: return settings.eventApi + "user/event/arConfig" + user + "&" + device + "&" + event;
     case AnswerKind::Configuration:
-        return settings.configServer + "/ar/config/zxr/EventConfig_" + EscapeQueryValue(settings.eventId) + ".json";
+        return settings.configServer + "/ar/config/zxr/EventConfig_" + rt::EscapeUrlValue(settings.eventId) + ".json";
     case AnswerKind::Arrangement:
         return settings.eventApi + "user/event/v3/queryEventArrangeInfo" + user + "&" + event + "&" + device +
-               "&arVersion=" + std::to_string(kArVersion);
+               "&arVersion=" + std::to_string(arhunt::ARManager::version);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "content/configuration.h"
 #include "content/dice.h"
 
 namespace content {
@@ -43,12 +44,12 @@ arhunt::EventLogInfo PlayLog(std::int32_t eventId, std::int32_t countTimes, std:
     arhunt::InfoData info;
     info.eventID = eventId;
     info.url = "";
-    info.eventLink = "{{server}}/files/pages/rules.txt";
+    info.eventLink = ServerFile("pages/rules.txt");
     info.attendedTimes = 0;
     info.advertisingLink = "";
     info.advertisingImgLink = "";
     std::vector<arhunt::TriggerUrlVos> triggers;
-    for (const PosterFile& poster : posters) triggers.push_back({poster.imageName, "{{server}}/files/" + poster.relative});
+    for (const PosterFile& poster : posters) triggers.push_back({poster.imageName, ServerFile(poster.relative)});
     info.triggerUrlVos = triggers;
     info.countTimes = countTimes;
     info.countDown = countDown;
@@ -64,7 +65,7 @@ arhunt::EventLogInfo PlayLog(std::int32_t eventId, std::int32_t countTimes, std:
 arhunt::EventImageData TriggerImages(std::int32_t eventId, const std::vector<PosterFile>& posters)
 {
     std::vector<arhunt::ImageObject> images;
-    for (const PosterFile& poster : posters) images.push_back({eventId, poster.imageName, "{{server}}/files/" + poster.relative});
+    for (const PosterFile& poster : posters) images.push_back({eventId, poster.imageName, ServerFile(poster.relative)});
     arhunt::EventImageData answer;
     answer.code = arhunt::kResponseSuccess;
     answer.message = kSuccess;
@@ -82,7 +83,7 @@ arhunt::EventDetailData Arrangement(std::int32_t eventId, const std::vector<Bund
         arhunt::PatternEntity pattern;
         pattern.id = 100 + index;
         pattern.name = model.spec.name;
-        pattern.androidUploadUrl = "{{server}}/files/" + bundle.relative;
+        pattern.androidUploadUrl = ServerFile(bundle.relative);
         pattern.iosUploadUrl = pattern.androidUploadUrl;
         pattern.showAniName = "show";
         pattern.clickAniName = model.clickAniName;
