@@ -59,7 +59,6 @@ void Poster(const nlohmann::json& poster, rt::SimulatedCamera& camera)
         poster.contains("image") ? TriggerPicture(poster["image"].get<std::string>())
                                  : std::filesystem::path(poster["file"].get<std::string>());
     const auto picture = rt::Texture::Load(file);
-    if (!picture) throw std::runtime_error("cannot read the poster " + file.string());
     // Hung upright: its face (local y) along the yawed -z, so yaw 0 faces a device looking along z.
     const glm::quat facing = Orientation(poster.value("yaw", 0.0f), poster.value("pitch", 0.0f)) *
                              glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));

@@ -104,7 +104,6 @@ void ScenarioRunner::ShowPicture(const ScenarioStep& step)
 {
     if (!camera) throw std::runtime_error("no simulated camera to show a picture to (--no-ar)");
     const auto picture = rt::Texture::Load(step.text);
-    if (!picture) throw std::runtime_error("cannot read the picture " + step.text);
     // Upright before the device, facing it: the picture's face (local y) towards the device,
     // its top (local z) up.
     const rt::Pose device = camera->devicePose;
