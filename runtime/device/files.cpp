@@ -60,15 +60,15 @@ std::optional<std::string> Files::ReadAllText(const std::filesystem::path& file)
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool Files::WriteAllBytesAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
+bool Files::WriteAllBytesAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, unsigned mode)
 {
     const std::filesystem::path folder = file.parent_path();
     if (!folder.empty() && !CreateDirectory(folder)) return Fail(file, "folder", errno ? errno : EIO);
     std::string temp = file.string() + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Fail(file, "create", errno);
-    // mkstemp makes the file owner-only; the file keeps the usual mode of a data file.
-    ::fchmod(fd, 0644);
+    // mkstemp makes the file owner-only; it is given its mode before anything is written.
+    ::fchmod(fd, static_cast<mode_t>(mode));
     const bool written = WriteFully(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
@@ -84,9 +84,9 @@ bool Files::WriteAllBytesAtomic(const std::filesystem::path& file, std::span<con
     return true;
 }
 
-bool Files::WriteAllTextAtomic(const std::filesystem::path& file, std::string_view text)
+bool Files::WriteAllTextAtomic(const std::filesystem::path& file, std::string_view text, unsigned mode)
 {
-    return WriteAllBytesAtomic(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return WriteAllBytesAtomic(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, mode);
 }
 
 bool Files::Exists(const std::filesystem::path& file)

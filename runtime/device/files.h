@@ -19,8 +19,10 @@ public:
     // Writes to a temporary file beside `file`, flushes it to disk and renames it over
     // `file`, so that a crash at any point leaves either the old or the new content.
     // Creates missing folders. Returns false (and logs why) on failure; the old file stays.
-    static bool WriteAllBytesAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
-    static bool WriteAllTextAtomic(const std::filesystem::path& file, std::string_view text);
+    // `mode`: the file's permission bits (0600 for owner-only; it is never readable by others
+    // while it is written).
+    static bool WriteAllBytesAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, unsigned mode = 0644);
+    static bool WriteAllTextAtomic(const std::filesystem::path& file, std::string_view text, unsigned mode = 0644);
 
     static bool Exists(const std::filesystem::path& file);
     // Creates the folder and its missing parents; true when it exists afterwards.
