@@ -6,9 +6,6 @@
 // and in the thread's CPU time (which a loaded machine's preemption does not inflate).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -25,18 +22,12 @@
 #include "runtime/core/platform_log.h"
 #include "runtime/core/resources.h"
 #include "runtime/device/persistent_data.h"
+#include "support/frame_times.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 arhunt::EventConfig Configuration()
 {
@@ -101,26 +92,16 @@ void SearchFrameWith72Models(benchmark::State& state)
         turn();
         app.Tick(kFrame);
     }
-    std::vector<double> frames, cpu;
+    testing_support::FrameTimes frames;
     for (auto _ : state) {
         turn();
-        const double cpuStart = ThreadSeconds();
-        const auto start = std::chrono::steady_clock::now();
+        frames.Begin();
         app.Tick(kFrame);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu.push_back(ThreadSeconds() - cpuStart);
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
+        state.SetIterationTime(frames.End());
     }
-    std::ranges::sort(frames);
-    std::ranges::sort(cpu);
-    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2] * 1e3;
-    state.counters["cpu_max_ms"] = cpu.back() * 1e3;
+    frames.Report(state);
     state.counters["models"] = static_cast<double>(arhunt::MainSceneLogic::m_Instantiated.size());
     state.counters["revealed"] = static_cast<double>(arhunt::MainSceneLogic::m_InstantiatedNameDictionary.size());
-    state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
-    state.counters["max_ms"] = frames.back() * 1e3;
     rt::PersistentData::SetFolder({});
 }
 // 3,600 frames: a minute of search, in which the device turns a full circle once.
