@@ -28,6 +28,11 @@ struct PictureFeatures {
 cv::Mat ToGrey(const Texture& texture);
 // Features of a reference picture, scaled to kReferenceLongestSide at most; none for a broken texture.
 PictureFeatures ReferenceFeatures(const Texture& texture);
+// Whether a reference picture's features are enough for it to be added to a library.
+inline bool EnoughFeatures(const PictureFeatures& features)
+{
+    return static_cast<int>(features.keypoints.size()) >= kMinReferenceFeatures;
+}
 // `count` features of a greyscale picture brought to `size` (foreshortened, where the size's
 // proportions are not the picture's, as a view from an angle foreshortens it).
 PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count);

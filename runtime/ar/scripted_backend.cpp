@@ -17,7 +17,7 @@ void ScriptedBackend::Hide(std::string name, std::int64_t fromFrame)
 
 PreparedImage ScriptedBackend::PrepareImage(const Texture& texture, float)
 {
-    const bool rich = static_cast<int>(ReferenceFeatures(texture).keypoints.size()) >= kMinReferenceFeatures;
+    const bool rich = EnoughFeatures(ReferenceFeatures(texture));
     return {rich ? AddReferenceImageJobStatus::Success : AddReferenceImageJobStatus::ErrorInvalidImage,
             std::make_shared<ReferenceImageData>()};
 }

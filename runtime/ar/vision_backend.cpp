@@ -340,7 +340,7 @@ std::int64_t VisionBackend::framesSearched() const { return state->searched; }
 PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMetres)
 {
     PictureFeatures features = ReferenceFeatures(texture);
-    if (static_cast<int>(features.keypoints.size()) < kMinReferenceFeatures || !(widthMetres > 0.0f))
+    if (!EnoughFeatures(features) || !(widthMetres > 0.0f))
         return {AddReferenceImageJobStatus::ErrorInvalidImage, nullptr};
     auto image = std::make_shared<VisionImage>();
     image->descriptors = features.descriptors;

@@ -6,7 +6,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "runtime/ar/orb_features.h"
-#include "runtime/ar/vision_backend.h"
 #include "runtime/assets/texture.h"
 
 namespace check {
@@ -57,8 +56,8 @@ PosterScore ScorePoster(const cv::Mat& bgr)
 {
     PosterScore result;
     const rt::Texture texture = ToTexture(bgr);
-    result.accepted = rt::VisionBackend(nullptr).PrepareImage(texture, 0.25f).status == rt::AddReferenceImageJobStatus::Success;
     const rt::PictureFeatures features = rt::ReferenceFeatures(texture);
+    result.accepted = rt::EnoughFeatures(features);
     result.features = static_cast<int>(features.keypoints.size());
 
     cv::Mat grey;
