@@ -1,6 +1,7 @@
 #include "support/test_photographs.h"
 
 #include <array>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -57,8 +58,11 @@ rt::Texture ToTexture(const cv::Mat& bgr, std::string name)
 std::vector<rt::Texture> PhotoPosters(std::size_t count)
 {
     std::vector<rt::Texture> posters;
+    // Several posters are cut from one photograph: each is read once.
+    std::map<std::string, cv::Mat> photographs;
     for (std::size_t i = 0; i < count && i < kCuts.size(); ++i) {
-        const cv::Mat photograph = Read(kCuts[i].photograph);
+        cv::Mat& photograph = photographs[kCuts[i].photograph];
+        if (photograph.empty()) photograph = Read(kCuts[i].photograph);
         const int side = photograph.cols / 3;
         const cv::Rect square(kCuts[i].third * side, (photograph.rows - side) / 2, side, side);
         cv::Mat poster;
