@@ -1,6 +1,6 @@
 #include "module/periphery/android_handler.h"
 
-#include "module/frame/deploy_settings.h"
+#include "module/frame/host_call.h"
 #include "module/frame/logger.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/host/host_bridge.h"
@@ -14,8 +14,7 @@ namespace {
 // A call on the instance from MainActivity's GetInstance; a failure is logged and dropped.
 void CallMainActivity(rt::HostCall call)
 {
-    const std::string& package = DeploySettings::Current().hostPackage;
-    call.className = package.empty() ? "MainActivity" : package + ".MainActivity";
+    call.className = HostClassName("MainActivity");
     call.result = rt::HostResultKind::Int;
     const auto result = rt::HostBridge::Current()->Call(call);
     if (!result.ok) Logger::Log("AndroidHandler: " + call.method + " failed: " + result.error);

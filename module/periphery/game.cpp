@@ -7,7 +7,7 @@
 #include "module/frame/game_events.h"
 #include "module/frame/logger.h"
 #include "module/session/ar_manager.h"
-#include "module/session/host_call.h"
+#include "module/frame/host_call.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/device/credential_store.h"
 #include "runtime/device/preferences.h"

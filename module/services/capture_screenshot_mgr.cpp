@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "module/frame/deploy_settings.h"
+#include "module/frame/host_call.h"
 #include "module/frame/logger.h"
 #include "runtime/assets/texture.h"
 #include "runtime/core/component_registry.h"
@@ -25,12 +25,6 @@ std::tm SystemLocalTime()
     std::tm local{};
     localtime_r(&now, &local);
     return local;
-}
-
-std::string HostClass(const char* name)
-{
-    const std::string& package = DeploySettings::Current().hostPackage;
-    return package.empty() ? name : package + "." + name;
 }
 
 void LogFailure(const char* what, const rt::HostResult& result)
@@ -140,7 +134,7 @@ void CaptureScreenshotMgr::CreateFileInPersistentData(const std::string& pathNam
 void CaptureScreenshotMgr::ScanFile(const std::vector<std::string>& paths)
 {
     using rt::HostValue;
-    const HostValue activity = HostValue::StaticField(HostClass("PlayerActivity"), "currentActivity", "android.content.Context");
+    const HostValue activity = HostValue::StaticField(HostClassName("PlayerActivity"), "currentActivity", "android.content.Context");
     const std::string scanner = "android.media.MediaScannerConnection";
     rt::HostCall connect{scanner, "", {}, rt::HostResultKind::Void, rt::HostCallKind::Construct};
     connect.values = {activity, HostValue::Null("android.media.MediaScannerConnection$MediaScannerConnectionClient")};
@@ -153,8 +147,7 @@ void CaptureScreenshotMgr::ScanFile(const std::vector<std::string>& paths)
 
 void CaptureScreenshotMgr::OnAppMethod(const std::string& msg)
 {
-    LogFailure("OnAppFinished",
-               rt::HostBridge::Current()->Call({HostClass("MainActivity"), "OnAppFinished", {msg}, rt::HostResultKind::Int}));
+    LogFailure("OnAppFinished", CallHostClass("MainActivity", "OnAppFinished", {msg}, rt::HostResultKind::Int));
 }
 
 }  // namespace arhunt

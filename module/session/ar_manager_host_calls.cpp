@@ -1,7 +1,7 @@
 // The AR manager's calls into the host's PlayerActivity and MainActivity.
 #include "module/frame/logger.h"
 #include "module/session/ar_manager.h"
-#include "module/session/host_call.h"
+#include "module/frame/host_call.h"
 
 namespace arhunt {
 

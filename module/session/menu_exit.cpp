@@ -4,7 +4,7 @@
 #include "module/frame/logger.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/session/ar_manager.h"
-#include "module/session/host_call.h"
+#include "module/frame/host_call.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_catalogue.h"
 #include "module/ui/ui_manager.h"

@@ -9,6 +9,9 @@
 
 namespace arhunt {
 
+// The host class's full name: the deployment's package and `hostClass`.
+std::string HostClassName(const char* hostClass);
+
 rt::HostResult CallHostClass(const char* hostClass, const std::string& method, std::vector<std::string> args,
                              rt::HostResultKind result);
 
