@@ -47,9 +47,7 @@ std::filesystem::path TriggerPicture(const std::string& imageName)
     if (!logic || !cache || !logic->trigglerImage || !logic->trigglerImage->arEventTriggerImageList)
         throw std::runtime_error("no trigger images yet to take " + imageName + " from");
     for (const arhunt::ImageObject& image : *logic->trigglerImage->arEventTriggerImageList)
-        if (image.imageName == imageName)
-            return std::filesystem::path(cache->cachePath + cache->imageDir) / std::to_string(image.arEventId) /
-                   (imageName + ".jpg");
+        if (image.imageName == imageName) return cache->TriggerImageFile(image);
     throw std::runtime_error("the event has no trigger image " + imageName);
 }
 

@@ -55,6 +55,9 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+    // Where a trigger image's picture is stored: images/<event id>/<name as a file name>.jpg.
+    std::filesystem::path TriggerImageFile(const ImageObject& imageObject) const;
+
     void LoadLocalVersions();
     void SaveLocalVersions(const std::string& key, const std::string& value);
 

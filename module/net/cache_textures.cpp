@@ -101,12 +101,17 @@ std::shared_ptr<rt::Texture> TextureOf(const DecodedImage& decoded, const rt::We
 
 }  // namespace
 
+std::filesystem::path CacheManager::TriggerImageFile(const ImageObject& imageObject) const
+{
+    return std::filesystem::path(cachePath + imageDir + "/" + std::to_string(imageObject.arEventId)) /
+           (CacheFileName(imageObject.imageName.value_or("")) + ".jpg");
+}
+
 rt::Task<> CacheManager::LoadTexture(ImageObject imageObject)
 {
     if (imageObject.triggerUrl.value_or("").empty()) co_return;
     const std::string imageName = imageObject.imageName.value_or("");
-    const std::filesystem::path folder = cachePath + imageDir + "/" + std::to_string(imageObject.arEventId);
-    const std::filesystem::path file = folder / (CacheFileName(imageName) + ".jpg");
+    const std::filesystem::path file = TriggerImageFile(imageObject);
     const bool stored = rt::Files::Exists(file);
     Logger::Log(stored ? "存在：" + imageName : std::string("下载。。。"));
     // Made before it is awaited: g++ 12 destroys temporaries of a co_await expression twice.
