@@ -19,6 +19,7 @@ public:
     rt::Ref<rt::Text> tip1_Text;
     rt::Ref<rt::Text> tip2_Text;
     rt::Ref<rt::Text> confirm_Button_Text;
+    rt::Ref<rt::Text> award_Button_Text;
     rt::Ref<rt::Image> award_Button_Image;
     rt::Ref<rt::Image> again_Button_Image;
     rt::Ref<rt::Button> award_Button;
