@@ -155,6 +155,8 @@ int main(int argc, char** argv)
     }
     if (options->content.empty()) {
         auto found = desktop::FindContentFolder(ExecutableFolder(argv[0]));
+        // A build folder outside the source tree: the content of the tree it was built from.
+        if (!found) found = desktop::FindContentFolder(ARHUNT_SOURCE_TREE);
         if (!found) {
             std::fputs("arhunt-sim: no content folder found above the executable; pass --content DIR\n", stderr);
             return 2;

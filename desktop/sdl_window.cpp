@@ -14,6 +14,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, glm::ivec2 
         error = std::string("SDL video does not start: ") + SDL_GetError();
         return nullptr;
     }
+    // Without a display SDL falls back to drivers that show nothing; a window there could never
+    // be seen or closed, and the run would never end.
+    if (const std::string driver = SDL_GetCurrentVideoDriver(); driver == "offscreen" || driver == "dummy") {
+        SDL_Quit();
+        error = "no display can show a window (SDL has only its " + driver + " driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+        return nullptr;
+    }
     // Loaded for the rest of the run: the driver is never unloaded under code that may still
     // hold its allocations (a later window would load it again anyway).
     if (SDL_GL_LoadLibrary(nullptr) != 0) {

@@ -46,6 +46,32 @@ TEST(Sim, BootsTheMainSceneAndTracesTheLogInFrameOrder)
     EXPECT_TRUE(dispatcherAwake);
 }
 
+TEST(Sim, RunsFromABuildFolderOutsideTheSourceTree)
+{
+    testing_support::TempDir dir;
+    const auto sim = dir.path() / "bin" / "arhunt-sim";
+    std::filesystem::create_directories(sim.parent_path());
+    std::error_code linked;
+    std::filesystem::create_hard_link(ARHUNT_SIM_BIN, sim, linked);
+    if (linked) std::filesystem::copy_file(ARHUNT_SIM_BIN, sim);
+    EXPECT_EQ(RunProgram({sim.string(), "--no-host", "--data", (dir.path() / "data").string(), "--frames", "3"},
+                         dir.path() / "out.txt"),
+              0)
+        << testing_support::ReadTextFile(dir.path() / "out.txt");
+}
+
+TEST(Sim, AWindowThatNoDisplayCanShowEndsTheRun)
+{
+    testing_support::TempDir dir;
+    const auto out = dir.path() / "out.txt";
+    EXPECT_EQ(RunProgram({"/usr/bin/env", "SDL_VIDEODRIVER=offscreen", ARHUNT_SIM_BIN, "--no-host", "--data",
+                          (dir.path() / "data").string(), "--window"},
+                         out),
+              1);
+    EXPECT_NE(testing_support::ReadTextFile(out).find("no display can show a window"), std::string::npos)
+        << testing_support::ReadTextFile(out);
+}
+
 TEST(Sim, RefusesABadCommandLineOrContentFolder)
 {
     testing_support::TempDir dir;
