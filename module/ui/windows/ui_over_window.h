@@ -15,6 +15,9 @@ namespace arhunt {
 
 class UI_OverWindow : public UIPanelBase {
 public:
+    // The window's bag in the localization table.
+    static constexpr const char* LocalSetPackName = "UI_OverWindow";
+
     rt::Ref<rt::Text> title_Text;
     rt::Ref<rt::Text> tip1_Text;
     rt::Ref<rt::Text> tip2_Text;
