@@ -23,6 +23,7 @@
 #include "desktop/trace_writer.h"
 #include "desktop/hunt_tracer.h"
 #include "desktop/progress_line.h"
+#include "desktop/recognition_cue.h"
 #include "desktop/room_steps.h"
 #include "desktop/ui_tracer.h"
 #include "module/frame/deploy_settings.h"
@@ -295,6 +296,9 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+        // What is drawn shows the moment the poster is recognised (the trace has it as an "ar" line).
+        std::unique_ptr<desktop::RecognitionCue> cue;
+        if (drawing) cue = std::make_unique<desktop::RecognitionCue>(app);
         // Once the window is closed no more frames run; the scenario's remaining steps pass by.
         // Under --realtime a frame starts no earlier than its virtual time on the wall clock (a
         // window paces its frames itself).
