@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 #include <fstream>
+
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +22,8 @@
 #include "desktop/sim_options.h"
 #include "desktop/trace_writer.h"
 #include "desktop/hunt_tracer.h"
+#include "desktop/progress_line.h"
+#include "desktop/recognition_cue.h"
 #include "desktop/room_steps.h"
 #include "desktop/ui_tracer.h"
 #include "module/frame/deploy_settings.h"
@@ -33,6 +37,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
+#include "runtime/core/thread_name.h"
 #include "runtime/host/host_bridge.h"
 #include "runtime/input/input.h"
 #include "runtime/web/web_client.h"
@@ -155,6 +160,8 @@ int main(int argc, char** argv)
     }
     if (options->content.empty()) {
         auto found = desktop::FindContentFolder(ExecutableFolder(argv[0]));
+        // A build folder outside the source tree: the content of the tree it was built from.
+        if (!found) found = desktop::FindContentFolder(ARHUNT_SOURCE_TREE);
         if (!found) {
             std::fputs("arhunt-sim: no content folder found above the executable; pass --content DIR\n", stderr);
             return 2;
@@ -169,6 +176,18 @@ int main(int argc, char** argv)
     }
     rt::PersistentData::SetFolder(options->data);
 
+    // Quiet by default: a progress line, warnings and errors; the module's own lines only with
+    // --verbose (the trace has them either way).
+    desktop::ProgressLine progress(stderr, isatty(fileno(stderr)) != 0);
+    int consoleListener = 0;
+    if (!options->verbose) {
+        rt::PlatformLog::SetSink([](std::string_view) {});
+        consoleListener = rt::PlatformLog::AddListener([](const rt::LogEntry& entry) {
+            if (entry.type != rt::LogType::Log)
+                std::fprintf(stderr, "arhunt: %.*s\n", static_cast<int>(entry.message.size()), entry.message.data());
+        });
+    }
+
     std::unique_ptr<desktop::TraceWriter> trace;
     desktop::TraceWatch watch;
     if (!options->trace.empty()) {
@@ -179,6 +198,9 @@ int main(int argc, char** argv)
         }
         trace->SetWatch(&watch);
         rt::PlatformLog::SetHook([&trace](std::string_view line) { trace->Write("log", {{"line", line}}); });
+        rt::ThreadName::SetObserver([&trace](std::string_view name, std::string_view event) {
+            trace->Write("thread", {{"name", name}, {"event", event}});
+        });
     }
 
     std::vector<desktop::ScenarioStep> steps;
@@ -241,10 +263,12 @@ int main(int argc, char** argv)
         std::unique_ptr<desktop::SimDrawing> drawing;
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
-        WatchWebExchanges(web, trace.get(), arhunt::DeploySettings::Current().trackingHost, [&drawing](const std::string& line) {
-            std::fprintf(stderr, "arhunt-sim: %s\n", line.c_str());
-            if (drawing) drawing->ShowStatus(line);
-        });
+        WatchWebExchanges(web, trace.get(), arhunt::DeploySettings::Current().trackingHost,
+                          [&drawing, &progress, &options](const std::string& line) {
+                              if (options->verbose) std::fprintf(stderr, "arhunt-sim: %s\n", line.c_str());
+                              else progress.SetDownloads(line);
+                              if (drawing) drawing->ShowStatus(line);
+                          });
         app.LoadScene(scene);
         std::unique_ptr<desktop::UiTracer> uiTracer;
         std::unique_ptr<desktop::HuntTracer> huntTracer;
@@ -272,6 +296,9 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+        // What is drawn shows the moment the poster is recognised (the trace has it as an "ar" line).
+        std::unique_ptr<desktop::RecognitionCue> cue;
+        if (drawing) cue = std::make_unique<desktop::RecognitionCue>(app);
         // Once the window is closed no more frames run; the scenario's remaining steps pass by.
         // Under --realtime a frame starts no earlier than its virtual time on the wall clock (a
         // window paces its frames itself).
@@ -282,6 +309,7 @@ int main(int argc, char** argv)
             if (realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(app.clock().time));
             if (trace) trace->SetFrame(app.clock().frameCount + 1, app.clock().time + options->dt);
             app.Tick(options->dt);
+            if (!options->verbose) progress.Frame(app.clock().time);
             if (drawing) {
                 drawing->AfterFrame();
                 if (camera) desktop::LookAround(*camera, drawing->TakeLook());
@@ -298,6 +326,7 @@ int main(int argc, char** argv)
             desktop::ScenarioRunner runner(app, options->dt, frame, sendMessage, trace ? &watch : nullptr, camera.get());
             if (drawing)
                 runner.SetScreenshotTaker([&](const std::string& name) {
+                    progress.SetPhase(name);
                     const auto shot = drawing->Take(name);
                     if (trace)
                         trace->Write("screenshot", {{"name", name},
@@ -310,7 +339,11 @@ int main(int argc, char** argv)
         }
     }
     arhunt::EventManager::SetRaiseHook({});
+    rt::ThreadName::SetObserver({});
     rt::PlatformLog::SetHook({});
+    progress.Finish();
+    if (consoleListener) rt::PlatformLog::RemoveListener(consoleListener);
+    rt::PlatformLog::SetSink({});
     if (failedSteps > 0) {
         std::fprintf(stderr, "arhunt-sim: %d scenario steps failed (see the log)\n", failedSteps);
         return 1;

@@ -40,7 +40,7 @@ int ScenarioRunner::Run(const std::vector<ScenarioStep>& steps)
             Do(step);
         } catch (const std::exception& e) {
             ++failed;
-            rt::PlatformLog::Write("scenario step " + std::to_string(step.line) + ": " + e.what());
+            rt::PlatformLog::Write(rt::LogType::Error, "scenario step " + std::to_string(step.line) + ": " + e.what());
         }
     }
     frame();

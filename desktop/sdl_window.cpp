@@ -6,12 +6,19 @@
 
 namespace desktop {
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, glm::ivec2 size, std::string& error)
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, glm::ivec2 size, bool untilClosed, std::string& error)
 {
     // EGL on X11 as well, so the context is the same kind the headless renderer uses.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video does not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window there that is to
+    // stay until it is closed could never be seen or closed, and the run would never end.
+    if (const std::string driver = SDL_GetCurrentVideoDriver(); untilClosed && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        error = "no display can show a window (SDL has only its " + driver + " driver; is DISPLAY or WAYLAND_DISPLAY set?)";
         return nullptr;
     }
     // Loaded for the rest of the run: the driver is never unloaded under code that may still

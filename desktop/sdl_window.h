@@ -19,7 +19,9 @@ namespace desktop {
 class SdlWindow final : public rt::GraphicsContext {
 public:
     // Null with `error` saying why when no window or no ES 3 context can be had.
-    static std::unique_ptr<SdlWindow> Open(const std::string& title, glm::ivec2 size, std::string& error);
+    // With `untilClosed` a window that no display can show (SDL's offscreen or dummy driver) is
+    // refused, since nobody could close it.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, glm::ivec2 size, bool untilClosed, std::string& error);
     ~SdlWindow() override;
 
     void MakeCurrent() override;

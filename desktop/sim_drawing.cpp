@@ -19,7 +19,7 @@ std::unique_ptr<SimDrawing> SimDrawing::Open(rt::Application& app, const SimOpti
     SdlWindow* window = nullptr;
     if (options.window) {
         // Half the screen's size fits a desktop monitor; the window can be resized.
-        auto opened = SdlWindow::Open("arhunt", {app.screen().width / 2, app.screen().height / 2}, error);
+        auto opened = SdlWindow::Open("arhunt", {app.screen().width / 2, app.screen().height / 2}, !options.framesGiven, error);
         window = opened.get();
         context = std::move(opened);
     } else {

@@ -13,7 +13,7 @@ const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
     "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
     "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host] [--no-ar] [--realtime]\n"
-    "                  [--window] [--draw] [--out DIR]\n"
+    "                  [--window] [--draw] [--out DIR] [--verbose]\n"
     "                  [--refuse-permission NAME[:N]]... [--safe-area X,Y,W,H]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
     "  --data DIR      persistent data folder: preferences and cache (default: $XDG_DATA_HOME/arhunt)\n"
@@ -30,6 +30,7 @@ const char* const kUsage =
     "  --window        show the frames in a window, in real time, until it is closed (or --frames N)\n"
     "  --draw          draw every frame headless (screenshots are drawn either way)\n"
     "  --out DIR       folder for the screenshots of the scenario (default: the current folder)\n"
+    "  --verbose       print the module's log on standard error (default: a progress line; the trace has the log either way)\n"
     "  --refuse-permission NAME[:N]  refuse the first N requests of a run-time permission (no N: every one)\n"
     "  --safe-area X,Y,W,H  the screen's safe area in pixels, origin bottom left (default: the whole screen)\n";
 
@@ -73,6 +74,7 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
                          : flag == "--realtime" ? &options.realtime
                          : flag == "--window"   ? &options.window
                          : flag == "--draw"     ? &options.draw
+                         : flag == "--verbose"  ? &options.verbose
                                                 : nullptr) {
             *option = true;
             continue;

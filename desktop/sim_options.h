@@ -26,6 +26,7 @@ struct SimOptions {
     bool noHost = false;           // run without the Java host classes (no VM): host calls fail
     bool noAr = false;             // run without the AR backend: AR is unsupported
     bool realtime = false;         // pace frames to the wall clock
+    bool verbose = false;          // the module's log on standard error, in place of a progress line
     std::optional<std::string> session;  // the session string the host sends before the first frame
     bool framesGiven = false;      // --frames was on the command line
     // Drawing (docs/render.md): a window that shows every frame, or headless frames drawn

@@ -2,8 +2,10 @@
 // scan frame points at (every fifth frame), its reveal, the guidance tips, and the taps on the
 // revealed models with their click animation, award sign and dissolve.
 #include <cmath>
+#include <ranges>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -46,6 +48,15 @@ const PatternEntity& Pattern(const ModelPosition& model)
 {
     static const PatternEntity none;
     return model.patternEntity ? *model.patternEntity : none;
+}
+
+// Whether `num` is one of the ";"-separated entries of `joined` (a part of a longer number is not).
+bool Listed(std::string_view joined, int num)
+{
+    const std::string wanted = std::to_string(num);
+    for (const auto entry : std::views::split(joined, ';'))
+        if (std::string_view(entry.begin(), entry.end()) == wanted) return true;
+    return false;
 }
 
 }  // namespace
@@ -152,7 +163,7 @@ void MainSceneLogic::Guide()
         for (const ModelPosition& listed : getedModelList) {
             const int num = listed.locationNum;
             if (!m_ModelTemplateDictionary.contains(num) || m_InstantiatedNameDictionary.contains(num)) continue;
-            if (checkTargetNum.find(std::to_string(num)) != std::string::npos) continue;
+            if (Listed(checkTargetNum, num)) continue;
             const auto placed = m_Instantiated.find(num);
             rt::SceneObject* object = placed == m_Instantiated.end() ? nullptr : placed->second.Get();
             target = object;
@@ -173,6 +184,12 @@ void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& 
     const auto* held = args.empty() ? nullptr : args[0].As<rt::Ref<rt::SceneObject>>();
     rt::SceneObject* object = held ? held->Get() : nullptr;
     if (!object) return;
+    // A round that has ended (time-out, last find, exit) stays as it ended: a tap that arrives
+    // later, even in the same frame, counts nothing.
+    if (!showed || pause) {
+        Logger::Log(object->name + ":Clicked after the round");
+        return;
+    }
     rt::SceneObject* child = object->Find("GameObject");
     AvatarController* controller = child ? child->GetComponent<AvatarController>() : nullptr;
     Logger::Log(object->name + ":Clicked");

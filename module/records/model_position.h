@@ -13,7 +13,12 @@
 #include "module/records/record_fields.h"
 #include "module/records/response_data.h"
 #include "runtime/audio/audio_clip.h"
+#include "runtime/core/ref.h"
 #include "runtime/core/template.h"
+
+namespace rt {
+class SceneObject;
+}
 
 namespace arhunt {
 
@@ -83,6 +88,9 @@ struct ModelPosition {
     // pattern's name (empty when the bundle has none) and the click sound, when found.
     std::shared_ptr<rt::Template> modelTemplate;
     std::shared_ptr<rt::AudioClip> audioClip;
+    // A scene object a build may keep with the record; the module's own flow leaves it empty
+    // (the placed objects are in the controller's tables).
+    rt::Ref<rt::SceneObject> modelObject;
 };
 ARHUNT_RECORD_FIELDS(ModelPosition, locationNum, patternEntity, wdiamondAwardItem, couponAwardItem,
                      patternSign)

@@ -36,6 +36,8 @@ void LogFailure(const char* what, const rt::HostResult& result)
 
 void CaptureScreenshotMgr::Awake()
 {
+    // The host asks for a picture with the message "CaptureScreenshot" and the name prefix.
+    RegisterMessage("CaptureScreenshot", [this](const std::string& fileName) { CaptureScreenshot(fileName); });
     try {
         path = PictureFolder(rt::PersistentData::Folder().string());
     } catch (const std::exception&) {

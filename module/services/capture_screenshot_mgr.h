@@ -1,7 +1,8 @@
 // Screenshots into the device gallery: captures the drawn frame (only what the main camera
 // draws, or the whole screen with its UI), writes it as 24-bit RGB PNG bytes under a ".jpg"
 // name into the shared storage's "snapbox/" folder, has the media scanner index that folder and
-// tells the host the file's path. Called from outside the module (a host message or a control).
+// tells the host the file's path. Called from outside the module: the host message
+// "CaptureScreenshot" (its argument is the name prefix) or a control bound in the scene.
 //
 // The name prefix comes from outside: separators and control characters in it (NUL included)
 // become "_", so a name never leaves the picture folder (docs/device-services.md).

@@ -20,7 +20,9 @@ std::string DebugFolder() { return rt::PersistentData::Folder().string() + "/Deb
 
 void DebugManager::Awake() { sceneObject().SetSurviveSceneChange(); }
 
-void DebugManager::Update()
+void DebugManager::Update() { SendWaiting(); }
+
+void DebugManager::SendWaiting()
 {
     if (!inbox) return;
     std::vector<Message> taken;
@@ -36,6 +38,8 @@ void DebugManager::OnDestroy()
     if (!listener) return;
     rt::PlatformLog::RemoveListener(listener);
     listener = 0;
+    // What was logged since the last frame's update (the module's last lines) goes out too.
+    SendWaiting();
     socket.reset();
 }
 

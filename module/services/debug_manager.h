@@ -49,6 +49,9 @@ public:
     static inline const std::string kSendWarning = "DebugManager/SedLogData() send debug errror!";
 
 private:
+    // Sends what the log listener took since the last call, in logging order.
+    void SendWaiting();
+
     struct Message {
         std::string condition;
         std::string stackTrace;

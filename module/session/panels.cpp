@@ -141,6 +141,8 @@ void MainSceneLogic::AllowanceCheck()
     const TipPanel scanTip = resultData->scanTip.value_or(ScanTip{});
     EventManager::EventTrigger(events::SetTipText, scanTip, "tip_pre", events::Texts{});
     EventManager::EventTrigger(events::ShowUIElement, typeid(UI_ARViewWindow), "MenuPanel");
+    // The tab panel with the QR buttons is shown with the menu and stays for the play.
+    EventManager::EventTrigger(events::ShowUIElement, typeid(UI_ARViewWindow), "TabPanel");
     EventManager::EventTrigger(events::SetMenuText, view.leftButtonText.value_or(""), view.rightButtonText.value_or(""));
 }
 

@@ -16,6 +16,7 @@
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_title_window.h"
 #include "runtime/core/screen.h"
+#include "runtime/core/thread_name.h"
 #include "runtime/device/preferences.h"
 
 namespace arhunt {
@@ -100,6 +101,7 @@ void MainSceneLogic::ShowMain()
 
 void MainSceneLogic::Thre3(std::stop_token stop, SessionWait wait)
 {
+    const rt::ThreadName::Scope name("Thre3");
     // Polls every 200 ms, and wakes at once when the session sets the device id.
     while (wait.deviceId.Load().empty()) {
         wait.deviceId.WaitForChange(stop, kSessionPoll);

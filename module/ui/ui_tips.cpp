@@ -37,7 +37,12 @@ void UITips::ShowTips()
     const std::string next = std::move(tipsQue.front());
     tipsQue.pop();
     if (rt::Text* text = infoText.Get()) text->text = next;
-    if (rt::Animator* tipsAnimator = animator.Get()) tipsAnimator->Play("Show");
+    // Shown from now on: the animation's own start event comes a frame later, and a tip added
+    // meanwhile must wait for its end.
+    if (rt::Animator* tipsAnimator = animator.Get()) {
+        isShow = true;
+        tipsAnimator->Play("Show");
+    }
 }
 
 void UITips::StartTips() { isShow = true; }

@@ -16,8 +16,6 @@ json Wait(double seconds) { return {{"wait", seconds}}; }
 json TapUI(const char* path) { return json::array({{{"tapUI", path}}, Wait(0.1)}); }
 // A tap whose outcome the next (until) step waits for.
 json Tap(const char* path) { return {{"tapUI", path}}; }
-// The AR view's QR buttons sit on its tab panel, which the start-up leaves hidden; their click.
-json QRBottom() { return json::array({{{"raise", "QRBottomClick"}}, Wait(0.1)}); }
 json Host(const char* method) { return {{"kind", "host"}, {"class", "arhunt.host.PlayerActivity"}, {"method", method}}; }
 json PopUpShown() { return {{"kind", "ui"}, {"window", "UI_PopUpWindow"}, {"path", ""}, {"change", "visible"}, {"value", true}}; }
 
@@ -45,7 +43,7 @@ TEST(MenuEndToEnd, EachButtonCallsTheHostAndReportsItsClick)
     auto runs = RunAll({
         {.name = "outside a play",
          .steps = {Until({{"kind", "log"}, {"line", "arConfigOK"}}), TapUI("UI_ARViewWindow/MenuPanel/LeftButton"),
-                   TapUI("UI_ARViewWindow/MenuPanel/RightButton"), QRBottom(),
+                   TapUI("UI_ARViewWindow/MenuPanel/RightButton"), TapUI("UI_ARViewWindow/TabPanel/QRBottomButton"),
                    TapUI("UI_TitleWindow/TitlePanel/QRButton"),
                    {{"raise", "AdvButtonClick"}, {"args", {"https://ad.test/?q=1&r=2"}}},
                    TapUI("UI_TitleWindow/TitlePanel/BackButton"), Wait(0.3)}},
@@ -54,7 +52,7 @@ TEST(MenuEndToEnd, EachButtonCallsTheHostAndReportsItsClick)
                    {{"showPicture", {{"file", "{{poster}}"}}}},
                    Until({{"kind", "log"}, {"line", "queryEventArrangeInfoOK200000"}}),
                    Tap("UI_TitleWindow/TitlePanel/BackButton"), Until(PopUpShown()),
-                   TapUI("UI_PopUpWindow/BG/CancelButton"), QRBottom(),
+                   TapUI("UI_PopUpWindow/BG/CancelButton"), TapUI("UI_ARViewWindow/TabPanel/QRIconButton"),
                    Tap("UI_TitleWindow/TitlePanel/QRButton"), Until(PopUpShown()),
                    TapUI("UI_PopUpWindow/BG/ConfirmButton"), Tap("UI_TitleWindow/TitlePanel/BackButton"),
                    Until(PopUpShown()), TapUI("UI_PopUpWindow/BG/ConfirmButton"), Wait(0.2)}},

@@ -86,6 +86,7 @@ TEST(Scenario, WindowEventsOfTheCatalogueChangeExactlyTheElementsTheyName)
         {"raise": "SetEnterText", "args": [{"sec": 2, "content": "", "startScaleSize": 1, "overScaleSize": 1.3,
                                             "duration": 1}, "entered"]},
         {"wait": 2.5},
+        {"raise": "HideUIElement", "args": ["UI_TitleWindow", "AdvPanel"]},
         {"tapUI": "UI_ARViewWindow/MenuPanel/LeftButton"},
         {"wait": 0.1}
     ])");
@@ -107,6 +108,8 @@ TEST(Scenario, WindowEventsOfTheCatalogueChangeExactlyTheElementsTheyName)
         {"UI_ARViewWindow", "ScanPanel/FirstTipImage", "visible", "true"},
         {"UI_ARViewWindow", "TipPanel/TipText", "text", q("往左走")},
         {"UI_TitleWindow", "AdvPanel", "visible", "true"},
+        // The menu and the advert share the bottom of the screen, never shown together.
+        {"UI_TitleWindow", "AdvPanel", "visible", "false"},
         {"UI_TitleWindow", "AdvPanel/AdvButton/Text", "text", q("新品上市")},
         {"UI_TitleWindow", "TitlePanel/TitleText", "text", q("尋寶活動")},
         {"UI_TitleWindow", "GiftPanel", "visible", "true"},

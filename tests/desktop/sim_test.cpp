@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,56 @@ TEST(Sim, BootsTheMainSceneAndTracesTheLogInFrameOrder)
         if (line["kind"] == "log" && line["line"] == "MainThreadDispatcher-Awake") dispatcherAwake = true;
     }
     EXPECT_TRUE(dispatcherAwake);
+}
+
+TEST(Sim, TheConsoleShowsProgressAndTheModulesLogOnlyWhenVerbose)
+{
+    testing_support::TempDir dir;
+    const auto trace = dir.path() / "trace.jsonl";
+    const auto out = dir.path() / "out.txt";
+    const std::vector<std::string> run = {ARHUNT_SIM_BIN, "--no-host", "--data", (dir.path() / "data").string(),
+                                          "--frames", "30", "--trace", trace.string()};
+    ASSERT_EQ(RunProgram(run, out), 0);
+    const std::string quiet = testing_support::ReadTextFile(out);
+    EXPECT_EQ(quiet.find("arhunt: MainThreadDispatcher-Awake"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("arhunt-sim: 0 s"), std::string::npos) << quiet;
+    const auto lines = ReadTrace(trace);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+        return line["kind"] == "log" && line["line"] == "MainThreadDispatcher-Awake";
+    })) << "the trace has the whole log";
+
+    std::vector<std::string> verbose = run;
+    verbose.push_back("--verbose");
+    ASSERT_EQ(RunProgram(verbose, dir.path() / "verbose.txt"), 0);
+    const std::string loud = testing_support::ReadTextFile(dir.path() / "verbose.txt");
+    EXPECT_NE(loud.find("arhunt: MainThreadDispatcher-Awake"), std::string::npos) << loud;
+    EXPECT_EQ(loud.find("arhunt-sim: 0 s"), std::string::npos);
+}
+
+TEST(Sim, RunsFromABuildFolderOutsideTheSourceTree)
+{
+    testing_support::TempDir dir;
+    const auto sim = dir.path() / "bin" / "arhunt-sim";
+    std::filesystem::create_directories(sim.parent_path());
+    std::error_code linked;
+    std::filesystem::create_hard_link(ARHUNT_SIM_BIN, sim, linked);
+    if (linked) std::filesystem::copy_file(ARHUNT_SIM_BIN, sim);
+    EXPECT_EQ(RunProgram({sim.string(), "--no-host", "--data", (dir.path() / "data").string(), "--frames", "3"},
+                         dir.path() / "out.txt"),
+              0)
+        << testing_support::ReadTextFile(dir.path() / "out.txt");
+}
+
+TEST(Sim, AWindowThatNoDisplayCanShowEndsTheRun)
+{
+    testing_support::TempDir dir;
+    const auto out = dir.path() / "out.txt";
+    EXPECT_EQ(RunProgram({"/usr/bin/env", "SDL_VIDEODRIVER=offscreen", ARHUNT_SIM_BIN, "--no-host", "--data",
+                          (dir.path() / "data").string(), "--window"},
+                         out),
+              1);
+    EXPECT_NE(testing_support::ReadTextFile(out).find("no display can show a window"), std::string::npos)
+        << testing_support::ReadTextFile(out);
 }
 
 TEST(Sim, RefusesABadCommandLineOrContentFolder)

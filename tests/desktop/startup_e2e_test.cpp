@@ -94,7 +94,13 @@ TEST(StartupEndToEnd, EdgeCasesOfTheStartUp)
              EXPECT_EQ(run.Requests(kTriggerImagesPath).size(), 1u);
              EXPECT_TRUE(run.Has(Shown("UI_ARViewWindow", "TipPanel/TipText", "text", "請掃描海報")));
              EXPECT_TRUE(run.Has(Shown("UI_ARViewWindow", "MenuPanel", "visible", true)));
+             EXPECT_TRUE(run.Has(Shown("UI_ARViewWindow", "TabPanel", "visible", true))) << "with its QR buttons";
              EXPECT_TRUE(run.Has(Bus("SetMenuText", {"攻略", "排行"})));
+             // The session was waited for on the thread named "Thre3".
+             const auto thread = run.Lines({{"kind", "thread"}, {"name", "Thre3"}});
+             ASSERT_EQ(thread.size(), 2u);
+             EXPECT_EQ(thread[0]["event"], "started");
+             EXPECT_EQ(thread[1]["event"], "ended");
              EXPECT_TRUE(run.Has(Shown("UI_ARViewWindow", "ScanPanel/FirstTipImage", "picture", "first")));
              EXPECT_FALSE(run.Has(Shown("UI_PopUpWindow", "", "visible", true)));
          }},

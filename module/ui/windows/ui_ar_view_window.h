@@ -22,6 +22,9 @@ namespace arhunt {
 
 class UI_ARViewWindow : public UIPanelBase {
 public:
+    // The window's bag in the localization table.
+    static constexpr const char* LocalSetPackName = "UI_ARViewWindow";
+
     rt::Ref<rt::Image> scanPanel;
     rt::Ref<rt::Image> menuPanel;
     rt::Ref<rt::Image> tipPanel;

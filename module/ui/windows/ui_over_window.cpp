@@ -14,6 +14,7 @@ void UI_OverWindow::Init()
     tip1_Text = GetUI<rt::Text>("Panel/OverTipText1");
     tip2_Text = GetUI<rt::Text>("Panel/OverTipText2");
     confirm_Button_Text = GetUI<rt::Text>("Panel/AgainButton/Text");
+    award_Button_Text = GetUI<rt::Text>("Panel/AwardButton/Text");
     award_Button_Image = GetUI<rt::Image>("Panel/AwardButton");
     again_Button_Image = GetUI<rt::Image>("Panel/AgainButton/Image");
     award_Button = GetUI<rt::Button>("Panel/AwardButton");
@@ -49,7 +50,8 @@ void UI_OverWindow::SetOver(int num, std::string title, std::string tip1, std::s
     title_Text->text = std::move(title);
     tip1_Text->text = std::move(tip1);
     tip2_Text->text = std::move(tip2);
-    confirm_Button_Text->text = std::move(confirmBtn);
+    // The caption goes on the button that is shown.
+    (num <= 0 ? confirm_Button_Text : award_Button_Text)->text = std::move(confirmBtn);
     action = std::move(confirmAction);
 }
 

@@ -15,10 +15,14 @@ namespace arhunt {
 
 class UI_OverWindow : public UIPanelBase {
 public:
+    // The window's bag in the localization table.
+    static constexpr const char* LocalSetPackName = "UI_OverWindow";
+
     rt::Ref<rt::Text> title_Text;
     rt::Ref<rt::Text> tip1_Text;
     rt::Ref<rt::Text> tip2_Text;
     rt::Ref<rt::Text> confirm_Button_Text;
+    rt::Ref<rt::Text> award_Button_Text;
     rt::Ref<rt::Image> award_Button_Image;
     rt::Ref<rt::Image> again_Button_Image;
     rt::Ref<rt::Button> award_Button;

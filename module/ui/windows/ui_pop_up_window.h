@@ -15,6 +15,9 @@ namespace arhunt {
 
 class UI_PopUpWindow : public UIPanelBase {
 public:
+    // The window's bag in the localization table.
+    static constexpr const char* LocalSetPackName = "UI_PopUpWindow";
+
     rt::Ref<rt::Text> title_Text;
     rt::Ref<rt::Text> content_Text;
     rt::Ref<rt::Text> continue_Button_Text;

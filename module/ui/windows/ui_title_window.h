@@ -20,6 +20,9 @@ namespace arhunt {
 
 class UI_TitleWindow : public UIPanelBase {
 public:
+    // The window's bag in the localization table.
+    static constexpr const char* LocalSetPackName = "UI_TitleWindow";
+
     rt::Ref<rt::Text> title_Text;
     rt::Ref<rt::Text> toptip_Text;
     rt::Ref<rt::Text> adv_Text;

@@ -4,6 +4,7 @@
 
 #include "module/periphery/ar_session_view.h"
 #include "module/periphery/calculate_window.h"
+#include "module/periphery/demo_components.h"
 #include "module/periphery/frame_anim.h"
 #include "module/periphery/move.h"
 #include "module/periphery/ui_helpers.h"
@@ -169,6 +170,19 @@ TEST_F(VisualComponentsTest, TheSafeAreaIsTheWholeScreenUnlessOneIsSet)
     screen.safeArea = {0, 60, 720, 1160};
     EXPECT_EQ(rt::Screen::safeArea(), glm::ivec4(0, 60, 720, 1160));
     screen = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VisualComponentsTest, AScenePutsTestAudioAndTheTimerDemoOnItsObjects)
+{
+    Boot(R"({"name": "Main", "objects": [{"name": "Sound", "components": [{"type": "TestAudio"}]},
+        {"name": "Timer", "components": [{"type": "TimerDemo"}]}]})");
+    EXPECT_NE(app.FindObject("Sound")->GetComponent<arhunt::TestAudio>(), nullptr);
+    EXPECT_EQ(arhunt::TimerDemo::Instance(), app.FindObject("Timer")->GetComponent<arhunt::TimerDemo>())
+        << "the singleton is the scene's own";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The play loop's guidance tips, the pointer's retarget, and the taps' dissolve by shader kind.
+// The play loop's guidance tips, the pointer's retarget, taps after the round's end, and the taps'
+// dissolve by shader kind.
 #include <gmock/gmock.h>
 
 #include "hunt_fixture.h"
 #include "module/play/avatar_controller.h"
+#include "module/ui/ui_manager.h"
+#include "module/ui/windows/ui_over_window.h"
 #include "runtime/render/mesh_renderer.h"
 
 namespace arhunt {
@@ -39,6 +42,8 @@ TEST_F(PlayLoopTest, GuidanceTipsFollowTheSecondsPlayedAndATapSilencesThem)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.second);
         const std::size_t from = raises.size();
+        // An earlier target whose number holds 333 does not count as 333.
+        if (step.second == 20) Logic().checkTargetNum = ";1333";
         RunUntilSecond(step.second);
         EXPECT_EQ(LastTipKey(from), step.key);
     }
@@ -46,7 +51,7 @@ TEST_F(PlayLoopTest, GuidanceTipsFollowTheSecondsPlayedAndATapSilencesThem)
     EXPECT_EQ(Arrow::targetNum, 333);
     ASSERT_TRUE(Logic().arrowTar);
     EXPECT_EQ(Logic().arrowTar->LookTarget.Get(), MainSceneLogic::m_Instantiated.at(333).Get());
-    EXPECT_EQ(Logic().checkTargetNum, ";333");
+    EXPECT_EQ(Logic().checkTargetNum, ";1333;333");
     Run(0.2);
     const Raise direction = Raised("SetTipText").back();
     EXPECT_EQ(direction.texts.at(0), "在你的{}，{}");
@@ -71,6 +76,68 @@ TEST_F(PlayLoopTest, GuidanceTipsFollowTheSecondsPlayedAndATapSilencesThem)
     EXPECT_EQ(LastTipKey(afterTap), "tip_direction");
 }
 
+// The beacon actions the tracking host received, in order.
+std::vector<std::string> Actions(const testing_support::ServerProcess& server)
+{
+    std::vector<std::string> actions;
+    for (const auto& line : server.RequestLog()) {
+        if (line["path"] != "/apis/track/track2/v2") continue;
+        for (const auto& pair : line["query"])
+            if (pair[0] == "tea") actions.push_back(pair[1]);
+    }
+    return actions;
+}
+
+TEST_F(PlayLoopTest, ATapAfterTheTimeOutLeavesTheRoundLost)
+{
+    Boot(kThree, /*countTreasure*/ 2, /*attendedTimes*/ 0, /*countTimes*/ 3, /*countDown*/ 6);
+    ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 1 && AR().arTrackedImageManager->IsEnabled(); }));
+    ShowPoster(WindowCentre());
+    ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
+    LookAt(227);
+    Run(0.2);
+    ASSERT_TRUE(MainSceneLogic::m_Instantiated.at(227)->activeSelf());
+    while (MainSceneLogic::showed) app.Tick(1.0f / 60);
+    Tap(227);
+    LookAt(333);
+    Run(0.2);
+    EXPECT_EQ(Logic().findedObjNum, 0);
+    EXPECT_TRUE(Logic().awardNum.empty());
+    EXPECT_THAT(modelEvents, ::testing::Not(::testing::Contains("tapped 227")));
+    EXPECT_THAT(modelEvents, ::testing::Not(::testing::Contains("revealed 333")));
+    EXPECT_TRUE(Logged("BlueBall:Clicked after the round"));
+
+    Run(1.5);
+    auto* over = UIManager::Instance->Find<UI_OverWindow>();
+    ASSERT_TRUE(over && over->sceneObject().activeSelf());
+    EXPECT_EQ(over->title_Text->text, "再玩") << "the round stays lost";
+    EXPECT_TRUE(over->again_Button->sceneObject().activeSelf());
+    over->action();
+    ASSERT_TRUE(Until([&] { return !Reports("click_play_again").empty(); }));
+    for (const auto& call : host->Calls()) EXPECT_NE(call.method, "OpenAwardActivity");
+    const std::vector<std::string> actions = Actions(*server);
+    const auto timeOut = std::ranges::find(actions, "click_time_out");
+    ASSERT_NE(timeOut, actions.end());
+    EXPECT_EQ(std::count(timeOut, actions.end(), "click_show_model"), 0);
+    EXPECT_EQ(std::count(timeOut, actions.end(), "click_model"), 0);
+}
+
+TEST_F(PlayLoopTest, ATapInTheFrameTheLastFindWinsCountsNothing)
+{
+    StartRound(kThree, 3, /*countTreasure*/ 1);
+    LookAt(227);
+    Run(0.2);
+    Tap(227);
+    ASSERT_FALSE(MainSceneLogic::showed) << "the one required find ends the round";
+    Logic().ObjInteracted({}, {rt::Ref<rt::SceneObject>(MainSceneLogic::m_Instantiated.at(333).Get())});
+    EXPECT_EQ(Logic().findedObjNum, 1);
+    EXPECT_THAT(Logic().awardNum, ::testing::ElementsAre("s2"));
+    EXPECT_THAT(modelEvents, ::testing::Not(::testing::Contains("tapped 333")));
+    const auto* over = UIManager::Instance->Find<UI_OverWindow>();
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->tip1_Text->text, "找到1個");
+}
+
 // The dissolve of a tapped model by the kind of its shader, and which click names ask for it.
 class DissolveTest : public ::testing::Test {
 protected:
@@ -79,8 +146,14 @@ protected:
         rt::PlatformLog::SetSink([](std::string_view) {});
         Logger::LogSingle("dissolve test");
         logic = app.CreateObject("MainSceneLogic")->AddComponent<MainSceneLogic>();
+        // Taps count only while a round runs.
+        MainSceneLogic::showed = true;
     }
-    ~DissolveTest() override { rt::PlatformLog::SetSink({}); }
+    ~DissolveTest() override
+    {
+        MainSceneLogic::showed = false;
+        rt::PlatformLog::SetSink({});
+    }
 
     rt::SceneObject* Place(const std::string& model, const std::string& clickAniName)
     {
@@ -128,8 +201,7 @@ TEST_F(DissolveTest, EachShaderKindFadesForTwoSecondsFromItsOwnTapThenTheObjectG
     const auto lines = Logger::Lines();
     EXPECT_THAT(lines, ::testing::Contains("RedCube:SetDissolved"));
     EXPECT_THAT(lines, ::testing::Contains("BlueBall:SetActive(false)"));
-    EXPECT_EQ(logic->findedObjNum, 3) << "a tap after the round still counts";
-    EXPECT_TRUE(logic->awardNum.empty()) << "but collects no sign";
+    EXPECT_EQ(logic->findedObjNum, 3);
 }
 
 TEST_F(DissolveTest, AnUnknownShaderIsLoggedAndKeepsTheObject)

@@ -174,6 +174,17 @@ TEST_F(CaptureScreenshotTest, CameraOnlyLeavesOutTheUiAndTheWholeScreenShowsIt)
     }
 }
 
+TEST_F(CaptureScreenshotTest, TheHostsMessageTakesAPictureUnderItsPrefix)
+{
+    AddManager(false);
+    app.PostHostMessage("Screenshots", "CaptureScreenshot", "host");
+    for (int i = 0; i < 4; ++i) app.Tick(1.0f / 60);
+    // Nothing is drawn in this test: the capture task ran and found no picture.
+    const auto lines = PlatformLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CutImage: nothing is drawn, no picture for host202345973.jpg"),
+              lines.end());
+}
+
 TEST_F(CaptureScreenshotTest, APrefixNeverWritesOutsideTheFolder)
 {
     ASSERT_TRUE(fs::create_directories(folder));

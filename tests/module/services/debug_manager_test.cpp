@@ -134,6 +134,20 @@ TEST_F(DebugManagerTest, ErrorsAndExceptionsAreSentAndFiledInTheDaysFile)
     EXPECT_TRUE(std::regex_match(*text, entries)) << *text;
 }
 
+TEST_F(DebugManagerTest, TheMessagesOfTheLastFrameGoOutWhenTheModuleStops)
+{
+    StartRemote();
+    listener.Receive();
+    app.Tick(1.0f / 60);
+    arhunt::Logger::Log("last words");
+    app.DestroyImmediate(app.FindObject("_DebugManager"));
+    const auto datagram = listener.Receive();
+    ASSERT_TRUE(datagram);
+    EXPECT_EQ(nlohmann::json::parse(*datagram)["Condition"], "last words");
+    arhunt::Logger::Log("after the end");
+    EXPECT_TRUE(listener.Quiet());
+}
+
 TEST_F(DebugManagerTest, AFailedSendWarnsOnceAndTheWarningIsNeverSent)
 {
     auto& manager = StartRemote();

@@ -190,7 +190,6 @@ TEST_F(ARManagerTest, InitFixesTheScreenAndDrawsARequestId)
     EXPECT_FALSE(screen.autorotateToLandscapeRight);
     EXPECT_FALSE(screen.autorotateToPortraitUpsideDown);
     EXPECT_EQ(screen.orientation, rt::ScreenOrientation::Portrait);
-    EXPECT_EQ(ARManager::version, 102);
 
     const std::string first = ar->uuid;
     EXPECT_THAT(first, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));

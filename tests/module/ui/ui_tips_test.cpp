@@ -35,4 +35,20 @@ TEST_F(UITipsTest, TipsAddedWhileOneShowsFollowInOrderEachAfterTheLastAnimationE
     EXPECT_TRUE(tips.tipsQue.empty());
 }
 
+TEST_F(UITipsTest, TwoTipsAddedInOneFrameAreBothShownOldestFirst)
+{
+    auto* ui = arhunt::UIManager::Instance.Get();
+    arhunt::UITips& tips = *ui->UITpis;
+    const float showLength = tips.animator->FindClip("Show")->length;
+    ui->AddTips("第一則");
+    ui->AddTips("第二則");
+    EXPECT_EQ(tips.infoText->text, "第一則") << "the second waits for the first's animation";
+    EXPECT_TRUE(tips.isShow);
+    for (int i = 0, n = static_cast<int>(showLength / kFrame); i < n - 2; ++i) app.Tick(kFrame);
+    EXPECT_EQ(tips.infoText->text, "第一則");
+    for (int i = 0; i < 10; ++i) app.Tick(kFrame);
+    EXPECT_EQ(tips.infoText->text, "第二則");
+    EXPECT_TRUE(tips.tipsQue.empty());
+}
+
 }  // namespace

@@ -92,6 +92,7 @@ TEST_F(DialogWindowsTest, TheResultOffersPlayAgainOrTheAwardAndCallsBackBeforeCl
     EXPECT_FALSE(Shown(over->award_Button));
     EXPECT_EQ(over->again_Button_Image->sprite->texture->name, "again");
     EXPECT_EQ(over->confirm_Button_Text->text, "再玩一次");
+    EXPECT_TRUE(over->confirm_Button_Text->sceneObject().activeInHierarchy());
     EXPECT_EQ(over->tip2_Text->text, "再玩一次吧");
     over->again_Button->Click();
     EXPECT_TRUE(openDuringCallback);
@@ -103,7 +104,9 @@ TEST_F(DialogWindowsTest, TheResultOffersPlayAgainOrTheAwardAndCallsBackBeforeCl
     EXPECT_TRUE(Shown(over->award_Button));
     EXPECT_FALSE(Shown(over->again_Button));
     EXPECT_EQ(over->award_Button_Image->sprite->texture->name, "award");
-    EXPECT_EQ(over->confirm_Button_Text->text, "領獎") << "the caption is set in both cases";
+    EXPECT_EQ(over->award_Button_Text->text, "領獎") << "the caption is on the button shown";
+    EXPECT_TRUE(over->award_Button_Text->sceneObject().activeInHierarchy());
+    EXPECT_EQ(over->confirm_Button_Text->text, "再玩一次") << "the hidden button keeps its own";
     over->award_Button->Click();
     EXPECT_EQ(awarded, 1);
     EXPECT_FALSE(over->sceneObject().activeSelf());
