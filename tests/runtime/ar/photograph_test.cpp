@@ -218,7 +218,7 @@ TEST_F(PhotographTest, AShakenBlurredPosterIsFollowed)
         turned += shake * degreesPerPixel;
         camera->devicePose.rotation = glm::angleAxis(glm::radians(turned.x), glm::vec3(0, 1, 0)) *
                                       glm::angleAxis(glm::radians(turned.y), glm::vec3(1, 0, 0));
-        camera->motionBlur = shake;
+        camera->degradation.motionBlur = shake;
         Tick();
         ASSERT_TRUE(Tracking(2)) << "frame " << frame;
         EXPECT_LE(Error(2, pose), 4.0f) << "frame " << frame;
