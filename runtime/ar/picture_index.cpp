@@ -25,6 +25,14 @@ constexpr int kKeyBits = 16;
 // The seed the key bits are drawn from, so that a library gives the same matches every run.
 constexpr std::uint32_t kKeySeed = 20261224;
 
+// x86-64's baseline has no popcount instruction, and the distances are most of a search's
+// matching: the matching is also built for processors that have one, picked when it loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WITH_POPCOUNT_INSTRUCTION [[gnu::target_clones("popcnt", "default")]]
+#else
+#define WITH_POPCOUNT_INSTRUCTION
+#endif
+
 int Distance(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b)
 {
     return std::popcount(a[0] ^ b[0]) + std::popcount(a[1] ^ b[1]) + std::popcount(a[2] ^ b[2]) + std::popcount(a[3] ^ b[3]);
@@ -84,7 +92,7 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     }
 }
 
-std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameDescriptors, float ratio) const
+WITH_POPCOUNT_INSTRUCTION std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameDescriptors, float ratio) const
 {
     std::vector<std::vector<FeatureMatch>> matches(indexed.size());
     if (tables.empty() || frameDescriptors.empty() || frameDescriptors.type() != CV_8U || frameDescriptors.cols != 32)

@@ -385,7 +385,7 @@ struct VisionBackend::State {
 VisionBackend::VisionBackend(std::shared_ptr<CameraSource> camera, VisionSettings settings)
     : camera(std::move(camera)), settings(settings), state(std::make_unique<State>())
 {
-    state->orb = cv::ORB::create(settings.frameFeatures, 1.2f, 8, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10);
+    state->orb = cv::ORB::create(settings.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10);
 }
 
 VisionBackend::~VisionBackend() = default;
