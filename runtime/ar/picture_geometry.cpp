@@ -71,18 +71,34 @@ bool PlausibleShape(const PictureCorners& corners, cv::Size frame)
     return area >= kMinAreaPixels && area <= kMaxAreaFrames * frame.area();
 }
 
-double ReprojectionError(const cv::Matx33d& planeToFrame, const std::vector<cv::Point2f>& plane,
-                         const std::vector<cv::Point2f>& frame)
+std::vector<cv::Point2f> Mapped(const cv::Matx33d& planeToFrame, const std::vector<cv::Point2f>& plane)
 {
-    if (plane.empty() || plane.size() != frame.size()) return 0.0;
     std::vector<cv::Point2f> mapped;
-    cv::perspectiveTransform(plane, mapped, planeToFrame);
+    if (!plane.empty()) cv::perspectiveTransform(plane, mapped, planeToFrame);
+    return mapped;
+}
+
+std::vector<cv::Point2f> Projected(const PlanePose& pose, const std::vector<cv::Point2f>& plane, const CameraIntrinsics& camera)
+{
+    std::vector<cv::Point2f> image;
+    if (plane.empty()) return image;
+    std::vector<cv::Point3f> object;
+    object.reserve(plane.size());
+    for (const cv::Point2f& p : plane) object.emplace_back(p.x, p.y, 0.0f);
+    cv::projectPoints(object, pose.rvec, pose.tvec, CameraMatrix(camera), cv::noArray(), image);
+    return image;
+}
+
+double ScaledError(const std::vector<cv::Point2f>& predicted, const std::vector<cv::Point2f>& frame,
+                   const std::vector<float>& precision)
+{
+    if (predicted.empty() || predicted.size() != frame.size() || precision.size() != frame.size()) return 0.0;
     double sum = 0.0;
-    for (std::size_t i = 0; i < mapped.size(); ++i) {
-        const cv::Point2f d = mapped[i] - frame[i];
+    for (std::size_t i = 0; i < predicted.size(); ++i) {
+        const cv::Point2f d = (predicted[i] - frame[i]) / std::max(precision[i], 1e-3f);
         sum += static_cast<double>(d.dot(d));
     }
-    return std::sqrt(sum / static_cast<double>(mapped.size()));
+    return std::sqrt(sum / static_cast<double>(predicted.size()));
 }
 
 double Coverage(const std::vector<cv::Point2f>& plane, glm::vec2 size)
@@ -112,15 +128,6 @@ double Overlap(const PictureCorners& a, const PictureCorners& b)
     if (!(smaller > 0.0)) return 0.0;
     std::vector<cv::Point2f> common;
     return std::min(1.0, static_cast<double>(cv::intersectConvexConvex(first, second, common)) / smaller);
-}
-
-double Obliqueness(const PlanePose& pose)
-{
-    cv::Matx33d r;
-    cv::Rodrigues(pose.rvec, r);
-    const cv::Vec3d normal(r(0, 2), r(1, 2), r(2, 2));
-    const double cosine = std::abs(normal.dot(pose.tvec)) / std::max(cv::norm(pose.tvec), 1e-12);
-    return std::acos(std::min(1.0, cosine)) * 180.0 / CV_PI;
 }
 
 double RotationChange(const PlanePose& a, const PlanePose& b)

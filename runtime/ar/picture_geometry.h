@@ -31,9 +31,13 @@ PictureCorners CornersSeenFrom(const PlanePose& pose, glm::vec2 size, const Came
 // A flat picture in front of a camera shows as a convex quadrilateral of its own handedness,
 // not a sliver, no corner sharper than a steep view gives, and not far larger than the frame.
 bool PlausibleShape(const PictureCorners& corners, cv::Size frame);
-// Root mean square distance, in pixels, between frame points and plane points mapped.
-double ReprojectionError(const cv::Matx33d& planeToFrame, const std::vector<cv::Point2f>& plane,
-                         const std::vector<cv::Point2f>& frame);
+// Plane points through `planeToFrame`, and seen from `pose`.
+std::vector<cv::Point2f> Mapped(const cv::Matx33d& planeToFrame, const std::vector<cv::Point2f>& plane);
+std::vector<cv::Point2f> Projected(const PlanePose& pose, const std::vector<cv::Point2f>& plane, const CameraIntrinsics& camera);
+// Root mean square distance between where points were `predicted` and where they are in the
+// frame, each distance counted in units of that point's own `precision` (pixels).
+double ScaledError(const std::vector<cv::Point2f>& predicted, const std::vector<cv::Point2f>& frame,
+                   const std::vector<float>& precision);
 // The part of the picture's area that the convex hull of `plane` covers.
 double Coverage(const std::vector<cv::Point2f>& plane, glm::vec2 size);
 // The largest distance between matching corners.
@@ -42,8 +46,6 @@ double CornerDistance(const PictureCorners& a, const PictureCorners& b);
 double Diagonal(const PictureCorners& corners);
 // The part of the smaller of two pictures that the other covers in the frame (0 to 1).
 double Overlap(const PictureCorners& a, const PictureCorners& b);
-// The angle in degrees between the picture's face and the line of sight to its centre.
-double Obliqueness(const PlanePose& pose);
 // The angle in degrees between two poses' rotations.
 double RotationChange(const PlanePose& a, const PlanePose& b);
 

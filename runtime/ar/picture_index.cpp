@@ -22,8 +22,21 @@ constexpr int kMaxLoneDistance = 40;
 // leaves about one descriptor in a bucket.
 constexpr int kTables = 6;
 constexpr int kKeyBits = 16;
+// A larger library gets longer keys, up to this many bits, so that a bucket holds about as few
+// descriptors: the matching then reads about as many whatever the library's size (each bit
+// more misses a few more true matches, fewer than a full bucket's chance ones cost).
+constexpr int kMaxKeyBits = 19;
+constexpr std::size_t kBucketLoad = 2;
 // The seed the key bits are drawn from, so that a library gives the same matches every run.
 constexpr std::uint32_t kKeySeed = 20261224;
+
+// x86-64's baseline has no popcount instruction, and the distances are most of a search's
+// matching: the matching is also built for processors that have one, picked when it loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WITH_POPCOUNT_INSTRUCTION [[gnu::target_clones("popcnt", "default")]]
+#else
+#define WITH_POPCOUNT_INSTRUCTION
+#endif
 
 int Distance(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b)
 {
@@ -66,15 +79,17 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
         }
     }
     if (descriptors.empty()) return;
+    int keyBits = kKeyBits;
+    while (keyBits < kMaxKeyBits && descriptors.size() > kBucketLoad * (std::size_t{1} << keyBits)) ++keyBits;
     std::mt19937 random(kKeySeed);
     std::vector<std::uint8_t> all(256);
     std::iota(all.begin(), all.end(), std::uint8_t{0});
     for (int t = 0; t < kTables; ++t) {
         Table table;
         std::shuffle(all.begin(), all.end(), random);
-        table.bits.assign(all.begin(), all.begin() + kKeyBits);
+        table.bits.assign(all.begin(), all.begin() + keyBits);
         std::vector<std::uint32_t> keys(descriptors.size());
-        table.start.assign((std::size_t{1} << kKeyBits) + 1, 0);
+        table.start.assign((std::size_t{1} << keyBits) + 1, 0);
         for (std::size_t i = 0; i < descriptors.size(); ++i) ++table.start[(keys[i] = Key(table, descriptors[i])) + 1];
         std::partial_sum(table.start.begin(), table.start.end(), table.start.begin());
         std::vector<std::uint32_t> next(table.start.begin(), table.start.end() - 1);
@@ -84,7 +99,7 @@ void PictureIndex::Update(std::span<const ReferenceImage> library)
     }
 }
 
-std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameDescriptors, float ratio) const
+WITH_POPCOUNT_INSTRUCTION std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameDescriptors, float ratio) const
 {
     std::vector<std::vector<FeatureMatch>> matches(indexed.size());
     if (tables.empty() || frameDescriptors.empty() || frameDescriptors.type() != CV_8U || frameDescriptors.cols != 32)
@@ -116,7 +131,8 @@ std::vector<std::vector<FeatureMatch>> PictureIndex::Match(const cv::Mat& frameD
         };
         for (const Table& table : tables) {
             const std::uint32_t key = Key(table, descriptor);
-            for (int probe = -1; probe < kKeyBits; ++probe) {
+            const int bits = static_cast<int>(table.bits.size());
+            for (int probe = -1; probe < bits; ++probe) {
                 const std::uint32_t bucket = probe < 0 ? key : key ^ (1u << probe);
                 for (std::uint32_t at = table.start[bucket]; at < table.start[bucket + 1]; ++at) consider(table.entries[at]);
             }

@@ -31,6 +31,11 @@ SimulatedCamera::SimulatedCamera(int width, int height, float verticalFieldOfVie
     pinhole = {f, f, 0.5f * static_cast<float>(width), 0.5f * static_cast<float>(height)};
 }
 
+SimulatedCamera::SimulatedCamera(int width, int height, CameraIntrinsics intrinsics)
+    : width(width), height(height), pinhole(intrinsics)
+{
+}
+
 SimulatedCamera::~SimulatedCamera() = default;
 
 std::size_t SimulatedCamera::Place(const Texture& picture, Pose pose, float widthMetres)
@@ -105,19 +110,7 @@ bool SimulatedCamera::NextFrame(CameraFrame& frame)
         const cv::Mat homography = cv::getPerspectiveTransform(source.data(), projected.data());
         cv::warpPerspective(shrunk, image, homography, image.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
     }
-    if (motionBlur != glm::vec2(0.0f)) {
-        // Every point of the scene is spread evenly along the smear.
-        const int reach = static_cast<int>(std::ceil(std::max(std::abs(motionBlur.x), std::abs(motionBlur.y)) * 0.5f));
-        cv::Mat kernel = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_32F);
-        // End points in sixteenths of a pixel (four fractional bits).
-        const auto point = [&](float sign) {
-            return cv::Point(cvRound((static_cast<float>(reach) + sign * 0.5f * motionBlur.x) * 16.0f),
-                             cvRound((static_cast<float>(reach) + sign * 0.5f * motionBlur.y) * 16.0f));
-        };
-        cv::line(kernel, point(-1.0f), point(1.0f), cv::Scalar(1.0), 1, cv::LINE_AA, 4);
-        kernel /= cv::sum(kernel)[0];
-        cv::filter2D(image, image, -1, kernel);
-    }
+    Degrade(image, degradation, frames++);
     frame.width = width;
     frame.height = height;
     frame.grey.assign(image.datastart, image.dataend);

@@ -1,12 +1,15 @@
 // A camera for the desktop host and tests: it renders trigger pictures placed at known poses
 // into a greyscale frame (640 x 480 by default) with a pinhole model, over a plain background
-// or a backdrop picture, so that a test knows the truth the vision backend should recover.
+// or a backdrop picture, so that a test knows the truth the vision backend should recover; the
+// frame then goes through what a real camera does to it (`CameraDegradation`), and carries the
+// intrinsics it was rendered with.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "runtime/ar/camera_degradation.h"
 #include "runtime/ar/camera_source.h"
 
 namespace rt {
@@ -16,13 +19,14 @@ class Texture;
 class SimulatedCamera : public CameraSource {
 public:
     explicit SimulatedCamera(int width = 640, int height = 480, float verticalFieldOfView = 60.0f);
+    SimulatedCamera(int width, int height, CameraIntrinsics intrinsics);
     ~SimulatedCamera() override;
 
     // Where the device is and where it looks (along its local z).
     Pose devicePose;
     std::uint8_t background = 96;
-    // The smear, in pixels along x and y, of a camera moving while it exposes a frame.
-    glm::vec2 motionBlur{0.0f};
+    // Blur, exposure, noise and compression of each frame rendered.
+    CameraDegradation degradation;
 
     // A picture filling the frame behind every placed picture (a room's wall), instead of the
     // plain background; an empty texture takes it away.
@@ -43,6 +47,7 @@ private:
     CameraIntrinsics pinhole;
     std::unique_ptr<Picture> backdrop;
     std::vector<std::unique_ptr<Picture>> pictures;
+    std::uint64_t frames = 0;
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <optional>
@@ -29,23 +30,28 @@ namespace {
 // is sub-pixel.
 constexpr double kFeatureTolerance = 3.0;
 constexpr double kFlowTolerance = 2.0;
-// A homography that fits its own inliers worse than this (root mean square) is a compromise
-// between points that do not lie on one plane.
+// A homography, or the pose taken from it, that fits its inliers worse than this (root mean
+// square, each point's distance counted in units of its own precision: a pixel of a feature's
+// pyramid level, a pixel for the flow) is a compromise between points that do not lie on one
+// plane, or one that no flat picture seen through this camera gives.
 constexpr double kMaxFeatureError = 2.0;
 constexpr double kMaxFlowError = 1.2;
 // Points bunched in a small part of the picture say little about where the rest of it is.
 constexpr double kMinCoverage = 0.05;
-// The corners a physical pose puts on the frame must be those of the homography: a homography
-// has two degrees of freedom more than a picture seen through this camera can use.
-constexpr double kPoseSlackPixels = 3.0;
-constexpr double kPoseSlack = 0.02;  // of the picture's diagonal in the frame
+// The picture's corners lie beyond its points: there the pose and the homography may part by
+// this many times the points' own error before they disagree.
+constexpr double kCornerReach = 2.0;
+// A picture newly found on fewer inliers than this, or on a small part of it, is reported only
+// once a later frame's features find it again where its points flowed: a chance agreement of
+// a few features does not repeat from frame to frame, a picture does.
+constexpr int kSureInliers = 30;
+constexpr double kSureCoverage = 0.2;
+// A picture found but not yet confirmed is given up after this many frames.
+constexpr int kConfirmFrames = 3;
 // From one frame to the next a followed picture moves only so far and turns only so much.
 constexpr double kMaxJumpPixels = 48.0;
 constexpr double kMaxJump = 0.35;  // of the picture's diagonal
 constexpr double kMaxTurnDegrees = 20.0;
-// Features seen further off-axis than this are too few and too foreshortened to place a
-// picture newly found: it is found when seen more squarely, and then followed further.
-constexpr double kMaxFoundObliqueness = 48.0;
 // Copies of a reference picture whose features are taken besides those of the picture itself:
 // their size against it, how much narrower and shorter a view from the side makes them, and
 // how many features each gives. The small ones are the picture across a room: 0.25 and 0.17 of
@@ -54,9 +60,10 @@ struct ReferenceView {
     double scale, across, down;
     int features;
 };
-constexpr ReferenceView kExtraViews[] = {{0.4, 1.0, 1.0, 300},  {0.8, 0.6, 1.0, 300},  {0.8, 1.0, 0.6, 300},
-                                         {0.25, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}, {0.25, 1.0, 0.6, 200},
-                                         {0.17, 1.0, 1.0, 200}, {0.17, 0.7, 1.0, 200}};
+constexpr ReferenceView kExtraViews[] = {
+    {0.4, 1.0, 1.0, 300},  {0.8, 0.6, 1.0, 300},  {0.8, 1.0, 0.6, 300},  {0.7, 0.42, 1.0, 250}, {0.7, 1.0, 0.42, 250},
+    {0.4, 0.6, 1.0, 200},  {0.4, 1.0, 0.6, 200},  {0.25, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}, {0.25, 1.0, 0.6, 200},
+    {0.17, 1.0, 1.0, 200}, {0.17, 0.7, 1.0, 200}, {0.12, 1.0, 1.0, 150}, {0.12, 0.7, 1.0, 150}};
 // The state OpenCV's random generator is given for every RANSAC fit.
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // A followed picture turned this far since its last alignment is aligned again.
@@ -83,6 +90,28 @@ constexpr double kThinPoints = 0.4;
 struct Sighting {
     PictureCorners corners;
     PlanePose pose;
+    cv::Matx33d planeToFrame;
+};
+
+// Points of a picture matched in a frame: where they are on the picture (metres), where in the
+// frame, and how precisely each is placed there (pixels).
+struct Matched {
+    std::vector<cv::Point2f> plane, frame;
+    std::vector<float> precision;
+
+    void Keep(const std::vector<unsigned char>& mask)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < plane.size(); ++i)
+            if (mask[i]) {
+                plane[kept] = plane[i];
+                frame[kept] = frame[i];
+                precision[kept++] = precision[i];
+            }
+        plane.resize(kept);
+        frame.resize(kept);
+        precision.resize(kept);
+    }
 };
 
 // A picture followed by the optical flow of its points: where they are on the picture
@@ -95,6 +124,8 @@ struct Followed {
     Sighting last;
     int sinceAlignment = 0;
     PlanePose aligned;  // the pose at the last alignment
+    // Frames since it was found while it waits to be found again; 0 once it is sure.
+    int unconfirmed = 0;
 };
 
 bool Thin(const Followed& picture)
@@ -102,25 +133,40 @@ bool Thin(const Followed& picture)
     return static_cast<double>(picture.plane.size()) < kThinPoints * static_cast<double>(picture.startPoints);
 }
 
-// The sighting `planeToFrame` gives of `image` if it can be trusted, fitted to the points
-// `plane` -> `frame` within `maxError`; `previous` is the picture in the last frame, if followed.
-std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& planeToFrame, const std::vector<cv::Point2f>& plane,
-                              const std::vector<cv::Point2f>& frame, double maxError, const CameraFrame& camera,
-                              const Sighting* previous)
+bool Unconfirmed(const Followed& picture) { return picture.unconfirmed > 0; }
+
+double MeanPrecision(const Matched& points)
+{
+    if (points.precision.empty()) return 1.0;
+    double sum = 0.0;
+    for (const float precision : points.precision) sum += precision;
+    return sum / static_cast<double>(points.precision.size());
+}
+
+// The sighting `planeToFrame` gives of `image` if it can be trusted, fitted to `points` within
+// `maxError`; `previous` is the picture in the last frame, if followed.
+std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& planeToFrame, const Matched& points, double maxError,
+                              const CameraFrame& camera, const Sighting* previous)
 {
     const std::optional<PictureCorners> corners = CornersThrough(planeToFrame, image.sizeMetres);
     if (!corners || !PlausibleShape(*corners, cv::Size(camera.width, camera.height))) return std::nullopt;
-    if (ReprojectionError(planeToFrame, plane, frame) > maxError || Coverage(plane, image.sizeMetres) < kMinCoverage)
+    if (ScaledError(Mapped(planeToFrame, points.plane), points.frame, points.precision) > maxError ||
+        Coverage(points.plane, image.sizeMetres) < kMinCoverage)
         return std::nullopt;
     const std::optional<PlanePose> pose = SolvePose(planeToFrame, image.sizeMetres, camera.intrinsics);
     if (!pose) return std::nullopt;
+    // Seen through the camera's own intrinsics, the pose puts the picture's points and corners
+    // where the homography does, as precisely as the points are placed: a homography has two
+    // degrees of freedom more than a flat picture seen through this camera can use.
+    if (ScaledError(Projected(*pose, points.plane, camera.intrinsics), points.frame, points.precision) > maxError ||
+        CornerDistance(CornersSeenFrom(*pose, image.sizeMetres, camera.intrinsics), *corners) >
+            kCornerReach * maxError * MeanPrecision(points))
+        return std::nullopt;
     const double diagonal = Diagonal(*corners);
-    const PictureCorners seen = CornersSeenFrom(*pose, image.sizeMetres, camera.intrinsics);
-    if (CornerDistance(seen, *corners) > std::max(kPoseSlackPixels, kPoseSlack * diagonal)) return std::nullopt;
     if (previous && (CornerDistance(*corners, previous->corners) > std::max(kMaxJumpPixels, kMaxJump * diagonal) ||
                      RotationChange(*pose, previous->pose) > kMaxTurnDegrees))
         return std::nullopt;
-    return Sighting{*corners, *pose};
+    return Sighting{*corners, *pose, planeToFrame};
 }
 
 // Those of `matches` whose features turned about as most of them did, from `image` to the frame.
@@ -156,27 +202,20 @@ std::vector<FeatureMatch> SameTurn(const std::vector<FeatureMatch>& matches, con
     return kept;
 }
 
-// A RANSAC homography from `plane` to `frame`, which keep only its inliers; none below `minInliers`.
-std::optional<cv::Matx33d> FitHomography(std::vector<cv::Point2f>& plane, std::vector<cv::Point2f>& frame, double tolerance,
-                                         int minInliers)
+// A RANSAC homography from the plane to the frame, which keeps only its inliers in `points`;
+// none below `minInliers`.
+std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int minInliers)
 {
-    if (static_cast<int>(plane.size()) < minInliers) return std::nullopt;
+    if (static_cast<int>(points.plane.size()) < minInliers) return std::nullopt;
     // RANSAC draws from OpenCV's random generator: seeded the same for every fit, a frame gives
     // the same answer whatever ran before it.
     const std::uint64_t shared = cv::theRNG().state;
     cv::theRNG().state = kFitSeed;
     std::vector<unsigned char> mask;
-    const cv::Mat homography = cv::findHomography(plane, frame, cv::RANSAC, tolerance, mask);
+    const cv::Mat homography = cv::findHomography(points.plane, points.frame, cv::RANSAC, tolerance, mask);
     cv::theRNG().state = shared;
     if (homography.empty() || cv::countNonZero(mask) < minInliers) return std::nullopt;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < plane.size(); ++i)
-        if (mask[i]) {
-            plane[kept] = plane[i];
-            frame[kept++] = frame[i];
-        }
-    plane.resize(kept);
-    frame.resize(kept);
+    points.Keep(mask);
     return cv::Matx33d(homography);
 }
 
@@ -208,17 +247,21 @@ struct VisionBackend::State {
         std::size_t offset = 0;
         std::vector<Followed> kept;
         for (Followed& picture : followed) {
-            std::vector<cv::Point2f> plane, moved;
+            Matched points;
             for (std::size_t i = 0; i < picture.frame.size(); ++i)
                 if (status[offset + i] && error[offset + i] <= kMaxFlowDifference) {
-                    plane.push_back(picture.plane[i]);
-                    moved.push_back(to[offset + i]);
+                    points.plane.push_back(picture.plane[i]);
+                    points.frame.push_back(to[offset + i]);
                 }
+            // The flow places a point to about a pixel, whatever the picture's size.
+            points.precision.assign(points.plane.size(), 1.0f);
             offset += picture.frame.size();
             // Most points' surroundings changed at once: the picture was covered or swapped for
             // another, and the few points left say nothing about where it is.
-            if (static_cast<double>(plane.size()) < kMinFlowShare * static_cast<double>(picture.frame.size())) continue;
-            std::optional<cv::Matx33d> homography = FitHomography(plane, moved, kFlowTolerance, settings.minInliers);
+            if (static_cast<double>(points.plane.size()) < kMinFlowShare * static_cast<double>(picture.frame.size())) continue;
+            // One not yet confirmed by the features of a later frame is given up after a while.
+            if (Unconfirmed(picture) && ++picture.unconfirmed > kConfirmFrames) continue;
+            std::optional<cv::Matx33d> homography = FitHomography(points, kFlowTolerance, settings.minInliers);
             if (!homography) continue;
             // The flow drifts most while the picture turns.
             const bool realign = settings.alignPicture && (++picture.sinceAlignment >= settings.realignInterval ||
@@ -228,12 +271,12 @@ struct VisionBackend::State {
                 picture.sinceAlignment = 0;
             }
             const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
-            const std::optional<Sighting> sighting = Trust(*picture.image, *homography, plane, moved, maxError, frame, &picture.last);
+            const std::optional<Sighting> sighting = Trust(*picture.image, *homography, points, maxError, frame, &picture.last);
             if (!sighting) continue;
             // After an alignment the points start again from where the picture's pixels put them.
-            if (realign) cv::perspectiveTransform(plane, moved, *homography);
-            picture.plane = std::move(plane);
-            picture.frame = std::move(moved);
+            if (realign) points.frame = Mapped(*homography, points.plane);
+            picture.plane = std::move(points.plane);
+            picture.frame = std::move(points.frame);
             picture.last = *sighting;
             if (realign) picture.aligned = sighting->pose;
             kept.push_back(std::move(picture));
@@ -256,7 +299,8 @@ struct VisionBackend::State {
         std::vector<std::size_t> candidates;
         for (std::size_t i = 0; i < matches.size(); ++i) {
             const auto current = FindFollowed(i);
-            if (static_cast<int>(matches[i].size()) >= settings.minInliers && (current == followed.end() || Thin(*current)))
+            if (static_cast<int>(matches[i].size()) >= settings.minInliers &&
+                (current == followed.end() || Thin(*current) || Unconfirmed(*current)))
                 candidates.push_back(i);
         }
         std::sort(candidates.begin(), candidates.end(),
@@ -268,20 +312,31 @@ struct VisionBackend::State {
             if (current == followed.end() && static_cast<int>(followed.size()) >= maxImages) break;
             const auto* image = dynamic_cast<const VisionImage*>(library[candidate].data.get());
             if (!image) continue;
-            std::vector<cv::Point2f> plane, found;
+            Matched points;
             for (const FeatureMatch& match : matches[candidate]) {
-                plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
-                found.push_back(keypoints[static_cast<std::size_t>(match.frameFeature)].pt);
+                const cv::KeyPoint& feature = keypoints[static_cast<std::size_t>(match.frameFeature)];
+                points.plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
+                points.frame.push_back(feature.pt);
+                // A feature is placed to about a pixel of its pyramid level.
+                points.precision.push_back(static_cast<float>(std::pow(orb->getScaleFactor(), feature.octave)));
             }
-            std::optional<cv::Matx33d> homography = FitHomography(plane, found, kFeatureTolerance, settings.minInliers);
+            std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
-            const std::optional<Sighting> sighting = Trust(*image, *homography, plane, found, kMaxFeatureError, frame, nullptr);
-            if (!sighting || Obliqueness(sighting->pose) > kMaxFoundObliqueness) continue;
-            Followed picture{candidate, image, std::move(plane), {}, 0, *sighting, 0, sighting->pose};
+            const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, frame, nullptr);
+            if (!sighting) continue;
+            const bool sure = static_cast<int>(points.plane.size()) >= kSureInliers &&
+                              Coverage(points.plane, image->sizeMetres) >= kSureCoverage;
+            // Found again where the flow took it: the features of two frames agree on where the
+            // whole picture is, as precisely as they are placed.
+            const bool again = current != followed.end() && Unconfirmed(*current) &&
+                               CornerDistance(current->last.corners, sighting->corners) <= kMaxFeatureError * MeanPrecision(points);
+            Followed picture{candidate, image, std::move(points.plane), {}, 0, *sighting, 0, sighting->pose, 0};
+            if (!sure && !again)
+                picture.unconfirmed = current != followed.end() && Unconfirmed(*current) ? current->unconfirmed : 1;
             // The flow starts from where the (aligned) homography puts the points, finer than
             // the features' own positions.
-            cv::perspectiveTransform(picture.plane, picture.frame, *homography);
+            picture.frame = Mapped(*homography, picture.plane);
             picture.startPoints = picture.plane.size();
             if (current != followed.end())
                 *current = std::move(picture);
@@ -330,7 +385,7 @@ struct VisionBackend::State {
 VisionBackend::VisionBackend(std::shared_ptr<CameraSource> camera, VisionSettings settings)
     : camera(std::move(camera)), settings(settings), state(std::make_unique<State>())
 {
-    state->orb = cv::ORB::create(settings.frameFeatures, 1.2f, 8, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10);
+    state->orb = cv::ORB::create(settings.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10);
 }
 
 VisionBackend::~VisionBackend() = default;
@@ -412,7 +467,8 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
         const std::size_t wasFollowed = state->followed.size();
         state->Follow(grey, settings);
         const bool lost = state->followed.size() < wasFollowed;
-        const bool thin = std::any_of(state->followed.begin(), state->followed.end(), Thin);
+        const bool thin = std::any_of(state->followed.begin(), state->followed.end(),
+                                      [](const Followed& picture) { return Thin(picture) || Unconfirmed(picture); });
         const bool room = static_cast<int>(state->followed.size()) < maxImages && state->followed.size() < library.size();
         ++state->sinceSearch;
         if (state->followed.empty() || lost || thin || (room && state->sinceSearch >= settings.searchInterval)) {
@@ -425,6 +481,7 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
 
     const Pose& device = frame.devicePose;
     for (const Followed& picture : state->followed) {
+        if (Unconfirmed(picture)) continue;
         const Pose inCamera = ToCameraPose(picture.last.pose);
         result.images.push_back({picture.index, TrackingState::Tracking,
                                  {device.position + device.rotation * inCamera.position,

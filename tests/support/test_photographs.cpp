@@ -1,5 +1,6 @@
 #include "support/test_photographs.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <stdexcept>
@@ -53,6 +54,19 @@ rt::Texture ToTexture(const cv::Mat& bgr, std::string name)
     return texture;
 }
 
+cv::Rect PosterSquare(const cv::Mat& photograph, int third)
+{
+    const int side = photograph.cols / 3;
+    return {third * side, (photograph.rows - side) / 2, side, side};
+}
+
+rt::Texture CutOut(const cv::Mat& photograph, const cv::Rect& square, std::string name)
+{
+    cv::Mat picture;
+    cv::resize(photograph(square), picture, cv::Size(480, 480), 0, 0, cv::INTER_AREA);
+    return ToTexture(picture, std::move(name));
+}
+
 }  // namespace
 
 std::vector<rt::Texture> PhotoPosters(std::size_t count)
@@ -63,13 +77,41 @@ std::vector<rt::Texture> PhotoPosters(std::size_t count)
     for (std::size_t i = 0; i < count && i < kCuts.size(); ++i) {
         cv::Mat& photograph = photographs[kCuts[i].photograph];
         if (photograph.empty()) photograph = Read(kCuts[i].photograph);
-        const int side = photograph.cols / 3;
-        const cv::Rect square(kCuts[i].third * side, (photograph.rows - side) / 2, side, side);
-        cv::Mat poster;
-        cv::resize(photograph(square), poster, cv::Size(480, 480), 0, 0, cv::INTER_AREA);
-        posters.push_back(ToTexture(poster, "poster-" + std::to_string(i)));
+        posters.push_back(CutOut(photograph, PosterSquare(photograph, kCuts[i].third), "poster-" + std::to_string(i)));
     }
     return posters;
+}
+
+std::vector<rt::Texture> PhotoPictures(std::size_t count)
+{
+    std::vector<rt::Texture> pictures = PhotoPosters(std::min(count, kPhotoPosters));
+    std::vector<std::string> files;
+    for (const Cut& cut : kCuts)
+        if (std::string(cut.photograph) != kCuts.back().photograph &&
+            std::find(files.begin(), files.end(), cut.photograph) == files.end())
+            files.emplace_back(cut.photograph);
+    // Square after square along the strips of one photograph after another: neighbours differ.
+    for (std::size_t file = 0; pictures.size() < count && file < files.size(); ++file) {
+        const cv::Mat photograph = Read(files[file]);
+        const int side = (photograph.rows - photograph.cols / 3) / 2;
+        for (int x = 0; x + side <= photograph.cols && pictures.size() < count; x += side)
+            for (const int y : {0, photograph.rows - side})
+                if (pictures.size() < count)
+                    pictures.push_back(CutOut(photograph, cv::Rect(x, y, side, side), "picture-" + std::to_string(pictures.size())));
+    }
+    return pictures;
+}
+
+PosterPhotograph PhotographOfPoster(std::size_t which)
+{
+    const cv::Mat photograph = Read(kCuts.at(which).photograph);
+    const cv::Rect square = PosterSquare(photograph, kCuts.at(which).third);
+    cv::Mat smaller;
+    cv::resize(photograph, smaller, cv::Size(photograph.cols / 3, photograph.rows / 3), 0, 0, cv::INTER_AREA);
+    const auto across = static_cast<float>(photograph.cols), down = static_cast<float>(photograph.rows);
+    return {ToTexture(smaller, std::string(kCuts.at(which).photograph)), static_cast<float>(square.x) / across,
+            static_cast<float>(square.y) / down, static_cast<float>(square.width) / across,
+            static_cast<float>(square.height) / down};
 }
 
 rt::Texture PhotoScene(std::size_t which)

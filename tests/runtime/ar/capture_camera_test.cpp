@@ -71,7 +71,7 @@ TEST_F(CaptureCameraTest, AShakenPhotographedPosterInAVideoIsFollowed)
         shaken += shakes[i];
         truth.emplace_back(shaken.x * metresPerPixel, -shaken.y * metresPerPixel, 0.6f);
         filming.Move(poster, {truth.back(), facing});
-        filming.motionBlur = shakes[i];
+        filming.degradation.motionBlur = shakes[i];
         filming.NextFrame(frames[i]);
     }
     const auto file = folder.path() / "shaken.avi";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ar/camera_degradation.h"
 #include "support/test_photographs.h"
 #include "support/test_pictures.h"
 #include "vision_fixture.h"
@@ -111,6 +112,25 @@ TEST_F(PhotographTest, SteepViewsAreTrackedRightOrNotAtAll)
             camera->Remove(placed);
             Tick();
         }
+}
+
+// Seen first 55 and 62 degrees off-axis, through a phone's camera in shop light: found within
+// three frames and placed right. No angle is refused as such; what is reported is what the
+// features, the pose and the next frame agree on.
+TEST_F(PhotographTest, APosterFirstSeenSteeplyThroughAPhonesCameraIsFoundRight)
+{
+    AddPosters(3);
+    camera->SetBackdrop(rt::Illuminated(testing_support::PhotoScene(2), {1.15f, 1.0f, 0.75f}));
+    camera->degradation = {.exposure = 0.8f, .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80};
+    for (const float yaw : {55.0f, -62.0f}) {
+        const rt::Pose pose = Facing({0.02f, 0.0f, 0.4f}, yaw);
+        const std::size_t placed = camera->Place(rt::Illuminated(posters[2], {1.15f, 1.0f, 0.75f}, 0.3f), pose, kPoster);
+        Tick(3);
+        ASSERT_TRUE(Tracking(2)) << yaw << " degrees";
+        EXPECT_LE(Error(2, pose), 4.0f) << yaw << " degrees";
+        camera->Remove(placed);
+        Tick();
+    }
 }
 
 TEST_F(PhotographTest, APosterFoundAndTurnedSteeplyAwayIsTrackedRightOrNotAtAll)
@@ -218,7 +238,7 @@ TEST_F(PhotographTest, AShakenBlurredPosterIsFollowed)
         turned += shake * degreesPerPixel;
         camera->devicePose.rotation = glm::angleAxis(glm::radians(turned.x), glm::vec3(0, 1, 0)) *
                                       glm::angleAxis(glm::radians(turned.y), glm::vec3(1, 0, 0));
-        camera->motionBlur = shake;
+        camera->degradation.motionBlur = shake;
         Tick();
         ASSERT_TRUE(Tracking(2)) << "frame " << frame;
         EXPECT_LE(Error(2, pose), 4.0f) << "frame " << frame;

@@ -105,3 +105,44 @@ TEST_F(VisionTest, APictureAddedAgainUnderAnotherNameIsFoundAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// The pose comes from the intrinsics each frame carries: cameras of another field of view, or
+// whose centre is not the frame's, see a picture at its true pose.
+struct CameraCase {
+    const char* what;
+    float fieldOfViewDegrees;
+    glm::vec2 centre;
+};
+
+class VisionIntrinsicsTest : public ar_test::ARFixture, public ::testing::WithParamInterface<CameraCase> {
+protected:
+    void SetUp() override
+    {
+        const float focal = 240.0f / std::tan(glm::radians(GetParam().fieldOfViewDegrees) * 0.5f);
+        camera = std::make_shared<rt::SimulatedCamera>(640, 480, rt::CameraIntrinsics{focal, focal, GetParam().centre.x, GetParam().centre.y});
+        Install(std::make_shared<rt::VisionBackend>(camera));
+    }
+    std::shared_ptr<rt::SimulatedCamera> camera;
+};
+
+TEST_P(VisionIntrinsicsTest, ThePoseUsesTheIntrinsicsTheCameraReports)
+{
+    const rt::Texture picture = FeatureRichPicture(61);
+    const rt::Pose truth = Facing({0.03f, 0.02f, 0.55f}, 30.0f, 10.0f);
+    ASSERT_EQ(Add(picture, "A", kWidth), rt::AddReferenceImageJobStatus::Success);
+    camera->Place(picture, truth, kWidth);
+    Tick(3);
+    const rt::ARTrackedImage* image = tracker->Find(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_LT(glm::distance(image->transform().position(), truth.position), 0.005f);
+    EXPECT_LT(AngleDegrees(image->transform().rotation(), truth.rotation), 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, VisionIntrinsicsTest,
+                         ::testing::Values(CameraCase{"narrow", 45.0f, {320.0f, 240.0f}}, CameraCase{"wide", 75.0f, {320.0f, 240.0f}},
+                                           CameraCase{"offCentre", 60.0f, {350.0f, 220.0f}}),
+                         [](const ::testing::TestParamInfo<CameraCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
