@@ -103,6 +103,7 @@ void WriteStyle(std::ostream& out)
            "h1{margin-bottom:4px} .verdict{font-size:1.3em;padding:8px 12px;border-radius:6px;display:inline-block}\n"
            ".verdict.ready{background:#d9f2d9}.verdict.warnings{background:#fff1cc}.verdict.errors{background:#f8d0d0}\n"
            "section{margin-top:28px} li{margin:4px 0} code{background:#f2f2f2;padding:0 3px}\n"
+           "summary{font-weight:bold;font-size:1.1em;margin-top:8px;cursor:pointer}\n"
            ".error{color:#b00020}.warning{color:#a65f00}.info{color:#446}\n"
            ".posters{display:flex;flex-wrap:wrap;gap:18px} figure{margin:0;text-align:center}\n"
            ".poster{border:1px solid #ccc;padding:8px;border-radius:6px} .poster img{max-height:260px;margin:2px}\n"
@@ -128,8 +129,9 @@ void WriteFindings(const Findings& findings, std::ostream& out)
     out << "<section id=\"findings\"><h2>Findings</h2>\n";
     for (const Severity severity : {Severity::Error, Severity::Warning, Severity::Info}) {
         const char* name = SeverityName(severity);
-        out << "<h3 class=\"" << name << "\">" << name << " (" << findings.Count(severity) << ")</h3>\n<ul id=\"" << name
-            << "s\">\n";
+        // Info is the bulk of a clean event's findings: folded, so that errors and warnings come first.
+        out << "<details" << (severity == Severity::Info ? "" : " open") << "><summary class=\"" << name << "\">" << name
+            << " (" << findings.Count(severity) << ")</summary>\n<ul id=\"" << name << "s\">\n";
         const auto& all = findings.all();
         for (std::size_t i = 0; i < all.size(); ++i) {
             const Finding& f = all[i];
@@ -141,7 +143,7 @@ void WriteFindings(const Findings& findings, std::ostream& out)
             if (!f.key.empty()) out << " [<code>" << Escape(f.key) << "</code>]";
             out << ": " << Escape(f.message) << "</li>\n";
         }
-        out << "</ul>\n";
+        out << "</ul></details>\n";
     }
     out << "</section>\n";
 }
