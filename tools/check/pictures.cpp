@@ -1,10 +1,10 @@
 #include "check/pictures.h"
 
-#include "module/net/cache_file_name.h"
-
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+
+#include "module/net/cache_file_name.h"
 
 namespace check {
 
@@ -20,7 +20,7 @@ std::string Dimensions(std::uint64_t width, std::uint64_t height)
 }  // namespace
 
 std::shared_ptr<rt::Texture> FetchPicture(EventSource& source, const std::string& url, const std::string& answerPlace,
-                                    const std::string& key, Findings& findings)
+                                          const std::string& key, Findings& findings)
 {
     const std::string place = source.FilePlace(url);
     const Fetched fetched = source.File(url);
@@ -43,9 +43,9 @@ std::shared_ptr<rt::Texture> FetchPicture(EventSource& source, const std::string
     }
     if (!rt::Texture::Holdable(*size)) {
         findings.Add(Severity::Error, "picture-size", place, key,
-                     Dimensions(size->width, size->height) + " pixels: the module decodes no picture over " +
-                         Dimensions(rt::Texture::kMaxSide, rt::Texture::kMaxSide) + " nor over " +
-                         std::to_string(rt::Texture::kMaxPixels) + " pixels in all, so it never shows or tracks it");
+                     Dimensions(size->width, size->height) + " pixels: the module decodes no picture with a side over " +
+                         std::to_string(rt::Texture::kMaxSide) + " pixels or more than " +
+                         std::to_string(rt::Texture::kMaxPixels) + " pixels in all (4096 x 4096), so it never shows or tracks it");
         return nullptr;
     }
     std::shared_ptr<rt::Texture> texture;

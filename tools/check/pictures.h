@@ -17,7 +17,7 @@ namespace check {
 
 // The picture of `url` as the module decodes it, or null after a finding. `key` locates the address in `answerPlace`.
 std::shared_ptr<rt::Texture> FetchPicture(EventSource& source, const std::string& url, const std::string& answerPlace,
-                                    const std::string& key, Findings& findings);
+                                          const std::string& key, Findings& findings);
 
 // The frame the windows show the panel picture of `key` in.
 PanelFrame FrameOf(const std::string& key);
