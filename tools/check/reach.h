@@ -4,9 +4,9 @@
 // probe's radius. The model's point is any the grid can draw for its key.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "check/findings.h"
 #include "module/records/model_position.h"
