@@ -38,7 +38,12 @@ Rendered Render(const fs::path& chromium, const fs::path& page)
 {
     testing_support::TempDir scratch;
     const fs::path dom = scratch.path() / "dom.html", log = scratch.path() / "log.txt";
-    std::vector<std::string> command{"/bin/sh", "-c", "exec \"$0\" \"$@\" >'" + dom.string() + "' 2>'" + log.string() + "'"};
+    // Its home and config folders too, so that nothing (crash-report settings, sound server
+    // cookies) is left in the user's own.
+    const std::string home = (scratch.path() / "home").string();
+    std::vector<std::string> command{"/bin/sh", "-c",
+                                     "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_CACHE_HOME='" + home +
+                                         "/cache' exec \"$0\" \"$@\" >'" + dom.string() + "' 2>'" + log.string() + "'"};
     command.insert(command.end(), {chromium.string(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
                                    "--user-data-dir=" + (scratch.path() / "profile").string(), "--enable-logging=stderr",
