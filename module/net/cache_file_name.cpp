@@ -23,4 +23,9 @@ std::string CacheFileName(std::string_view name)
     return kEncodedMark + rt::EscapeUrlValue(name);
 }
 
+bool CacheCanStore(std::string_view name, std::string_view suffix)
+{
+    return CacheFileName(name).size() + suffix.size() <= kMaxStoredFileNameBytes;
+}
+
 }  // namespace arhunt

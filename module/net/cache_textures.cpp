@@ -104,7 +104,7 @@ std::shared_ptr<rt::Texture> TextureOf(const DecodedImage& decoded, const rt::We
 std::filesystem::path CacheManager::TriggerImageFile(const ImageObject& imageObject) const
 {
     return std::filesystem::path(cachePath + imageDir + "/" + std::to_string(imageObject.arEventId)) /
-           (CacheFileName(imageObject.imageName.value_or("")) + ".jpg");
+           (CacheFileName(imageObject.imageName.value_or("")) + std::string(kTriggerImageSuffix));
 }
 
 rt::Task<> CacheManager::LoadTexture(ImageObject imageObject)
@@ -149,7 +149,7 @@ rt::Task<> CacheManager::LoadTexture(std::string imageUrl, std::string imageName
 {
     if (imageUrl.empty()) co_return;
     const std::filesystem::path folder = cachePath + imageDir + "/" + std::to_string(eventID);
-    const std::filesystem::path file = folder / (CacheFileName(imageName) + ".png");
+    const std::filesystem::path file = folder / (CacheFileName(imageName) + std::string(kPanelPictureSuffix));
     const bool stored = rt::Files::Exists(file);
     auto fetch = DownLoadTextureByWebRequest(stored ? FileUrl(file) : std::move(imageUrl), ImageFile{file, stored},
                                              std::move(callback));

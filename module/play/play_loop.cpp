@@ -13,6 +13,7 @@
 #include "module/play/arrow.h"
 #include "module/play/avatar_controller.h"
 #include "module/play/hunt_support.h"
+#include "module/play/scan_reach.h"
 #include "module/services/audio_manager.h"
 #include "module/services/res_manager.h"
 #include "module/session/ar_manager.h"
@@ -101,9 +102,7 @@ bool MainSceneLogic::ScanForModels()
         const PatternEntity& pattern = Pattern(model);
         const glm::vec3 nearProbe = ray.GetPoint(static_cast<float>(pattern.start));
         const glm::vec3 farProbe = ray.GetPoint(static_cast<float>(pattern.end));
-        if (!(glm::distance(farProbe, model.position) < scanDistanceEnd ||
-              glm::distance(nearProbe, model.position) < scanDistanceStart))
-            continue;
+        if (!ProbesReach(nearProbe, farProbe, model.position, scanDistanceStart, scanDistanceEnd)) continue;
         inView = true;
         rt::SceneObject* placed = nullptr;
         if (const auto it = m_Instantiated.find(model.locationNum); it != m_Instantiated.end()) placed = it->second.Get();

@@ -22,8 +22,8 @@ glm::vec3 GridPoint(int ring, int row, int direction, int a, int b, int c)
 void BuildPositionGrid(PositionGrid& grid, std::mt19937& random)
 {
     grid.clear();
-    std::uniform_int_distribution<int> sixth(0, 5);
-    std::uniform_int_distribution<int> height(0, 3);
+    std::uniform_int_distribution<int> sixth(0, kMaxSideOffset);
+    std::uniform_int_distribution<int> height(0, kMaxHeightOffset);
     for (int ring = 1; ring <= 3; ++ring)
         for (int row = 1; row <= 3; ++row)
             for (int direction = 1; direction <= 8; ++direction) {

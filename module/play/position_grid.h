@@ -12,6 +12,11 @@ namespace arhunt {
 
 using PositionGrid = std::map<int, glm::vec3>;
 
+// The largest offsets a point is drawn with: a and b from 0 to kMaxSideOffset, c from 0 to
+// kMaxHeightOffset, so whoever asks where a key can lie tries each.
+inline constexpr int kMaxSideOffset = 5;
+inline constexpr int kMaxHeightOffset = 3;
+
 // The point of one key with its offsets: a and b from 0 to 5, c from 0 to 3.
 glm::vec3 GridPoint(int ring, int row, int direction, int a, int b, int c);
 

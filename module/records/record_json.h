@@ -138,6 +138,54 @@ TextJson WriteValue(const T& record)
     return object;
 }
 
+// The keys of `json` no field of a record of type T reads, by their paths below `path`. Only
+// the record's type decides, never the values read: a key given as null is still read.
+template <class T>
+void CollectUnreadKeys(const nlohmann::json& json, const T* type, const std::string& path, std::vector<std::string>& out);
+template <class T>
+void CollectUnreadKeys(const nlohmann::json& json, const std::optional<T>* type, const std::string& path,
+                       std::vector<std::string>& out);
+template <class T>
+void CollectUnreadKeys(const nlohmann::json& json, const std::vector<T>* type, const std::string& path,
+                       std::vector<std::string>& out);
+template <Record T>
+void CollectUnreadKeys(const nlohmann::json& json, const T* type, const std::string& path, std::vector<std::string>& out);
+
+template <class T>
+void CollectUnreadKeys(const nlohmann::json&, const T*, const std::string&, std::vector<std::string>&)
+{
+}
+template <class T>
+void CollectUnreadKeys(const nlohmann::json& json, const std::optional<T>*, const std::string& path,
+                       std::vector<std::string>& out)
+{
+    CollectUnreadKeys(json, static_cast<const T*>(nullptr), path, out);
+}
+template <class T>
+void CollectUnreadKeys(const nlohmann::json& json, const std::vector<T>*, const std::string& path,
+                       std::vector<std::string>& out)
+{
+    if (!json.is_array()) return;
+    for (std::size_t i = 0; i < json.size(); ++i)
+        CollectUnreadKeys(json[i], static_cast<const T*>(nullptr), path + "[" + std::to_string(i) + "]", out);
+}
+template <Record T>
+void CollectUnreadKeys(const nlohmann::json& json, const T*, const std::string& path, std::vector<std::string>& out)
+{
+    if (!json.is_object()) return;
+    const T record{};
+    for (const auto& [key, value] : json.items()) {
+        const std::string at = path.empty() ? key : path + "." + key;
+        bool read = false;
+        VisitRecordFields(record, [&](const char* name, const auto& field) {
+            if (read || key != name) return;
+            read = true;
+            CollectUnreadKeys(value, &field, at, out);
+        });
+        if (!read) out.push_back(at);
+    }
+}
+
 // Compact UTF-8 JSON; never throws, even for a string that is not valid UTF-8.
 std::string WriteText(const TextJson& json);
 
@@ -158,6 +206,16 @@ bool ReadRecord(std::string_view text, T& out, std::string* error = nullptr) noe
         if (error) *error = e.what();
     }
     return false;
+}
+
+// The keys of an answer's JSON that no field of T reads ("result.countTreasur"): what a
+// misspelt key leaves at its default without a word.
+template <Record T>
+std::vector<std::string> UnreadKeys(const nlohmann::json& answer)
+{
+    std::vector<std::string> unread;
+    records::CollectUnreadKeys(answer, static_cast<const T*>(nullptr), "", unread);
+    return unread;
 }
 
 // The record's text form for the logs: its JSON with the same keys, none written as null.

@@ -22,6 +22,7 @@
 #include "module/frame/logic_manager_base.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/play/scan_reach.h"
 #include "module/records/event_config.h"
 #include "module/records/event_image_data.h"
 #include "module/records/event_log_info.h"
@@ -92,8 +93,8 @@ public:
     // Seconds since the last tap.
     int clickdelay = 3;
     // Radii of the near and far probes in front of the camera, metres.
-    float scanDistanceStart = 0.5f;
-    float scanDistanceEnd = 0.6f;
+    float scanDistanceStart = kScanDistanceStart;
+    float scanDistanceEnd = kScanDistanceEnd;
     // The play log: plays allowed per day, plays made today, seconds of a play.
     int maxTodayPlayTimes = 0;
     int attendedTimes = 0;

@@ -20,10 +20,7 @@ namespace {
 [[maybe_unused]] const bool textureLoader =
     Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg"}, &Texture::Load);
 
-struct Size {
-    std::uint64_t width = 0;
-    std::uint64_t height = 0;
-};
+using Size = Texture::DeclaredSize;
 
 std::uint32_t BigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t length)
 {
@@ -94,6 +91,18 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file)
     return Decode(*bytes, file.stem().string());
 }
 
+std::optional<Texture::DeclaredSize> Texture::ReadDeclaredSize(std::span<const std::uint8_t> bytes)
+{
+    if (auto size = PngSize(bytes)) return size;
+    return JpegSize(bytes);
+}
+
+bool Texture::Holdable(const DeclaredSize& size)
+{
+    return size.width > 0 && size.height > 0 && size.width <= kMaxSide && size.height <= kMaxSide &&
+           size.width * size.height <= kMaxPixels;
+}
+
 std::shared_ptr<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, std::string name)
 {
     const std::string where = "texture " + name + ": ";
@@ -103,7 +112,7 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, st
     if (!png) size = JpegSize(bytes);
     if (!size) throw std::runtime_error(where + "not a PNG or JPEG picture");
     if (size->width == 0 || size->height == 0) throw std::runtime_error(where + "a picture without pixels");
-    if (size->width > kMaxSide || size->height > kMaxSide || size->width * size->height > kMaxPixels)
+    if (!Holdable(*size))
         throw std::runtime_error(where + std::to_string(size->width) + "x" + std::to_string(size->height) +
                                  " pixels is more than a texture may have");
     cv::Mat decoded;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,8 +24,18 @@ public:
     static constexpr std::uint64_t kMaxPixels = 4096ull * 4096ull;
     static constexpr std::uint64_t kMaxSide = 16384;
 
+    // The width and height a PNG or JPEG declares in its header; none for other bytes.
+    struct DeclaredSize {
+        std::uint64_t width = 0;
+        std::uint64_t height = 0;
+    };
+    static std::optional<DeclaredSize> ReadDeclaredSize(std::span<const std::uint8_t> bytes);
+    // Whether a picture of this size is decoded at all: it has pixels, no more than kMaxPixels
+    // and no side longer than kMaxSide. Whoever checks pictures ahead asks this.
+    static bool Holdable(const DeclaredSize& size);
+
     // Throws std::runtime_error with the reason when the bytes are not a PNG or JPEG picture,
-    // are damaged, or declare more pixels than kMaxPixels or a side longer than kMaxSide.
+    // are damaged, or declare a size that is not Holdable.
     static std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, std::string name = {});
     // Decodes an image file, named after the file; throws std::runtime_error as Decode does.
     static std::shared_ptr<Texture> Load(const std::filesystem::path& file);

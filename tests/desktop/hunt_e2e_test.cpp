@@ -6,67 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "pack/model_set.h"
-#include "sim_run.h"
+#include "hunt_round.h"
 
 namespace desktop_tests {
 namespace {
 
 using json = nlohmann::json;
-
-json Until(json line, double timeout = 8.0) { return {{"until", std::move(line)}, {"timeout", timeout}}; }
-json Model(const char* event, int place) { return {{"kind", "model"}, {"event", event}, {"place", place}}; }
-
-// Three models on the far ring at the height of the device, each within a few degrees of `yaw`.
-struct Spot {
-    int place;
-    const char* model;
-    const char* click;
-    float yaw;
-};
-const Spot kSpots[] = {{323, "RedCube", "click_hide", 105.0f}, {327, "BlueBall", "click", -75.0f}, {325, "GoldCone", "click_hide", -165.0f}};
-
-void WriteModels(testing_support::EventDirBuilder& events)
-{
-    json list = json::array();
-    for (const Spot& spot : kSpots)
-        list.push_back({{"locationNum", spot.place},
-                        {"patternSign", std::string("sign") + std::to_string(spot.place)},
-                        {"patternEntity",
-                         {{"id", spot.place},
-                          {"name", spot.model},
-                          {"androidUploadUrl", std::string("{{server}}/files/models/") + spot.model},
-                          {"androidMd5Sign", "v1"},
-                          {"clickAniName", spot.click},
-                          {"clickMusic", "click"},
-                          {"remark", std::string("看到") + spot.model},
-                          {"promptWord", std::string("找到") + spot.model},
-                          {"start", 0.5},
-                          {"end", 2.85}}}});
-    events.Arrangement("7", list);
-    for (const pack::ModelSpec& spec : pack::ModelSet()) pack::WriteModelBundle(spec, events.Root() / "files" / "models", false);
-}
-
-// Recognition, then the search: each spot in `found` is swept with the scan frame and tapped.
-json RoundSteps(const std::vector<Spot>& found)
-{
-    json steps = {Until({{"kind", "ar"}, {"event", "tracker"}, {"on", true}}, 10.0),
-                  {{"showPicture", {{"file", "{{poster}}"}, {"distance", 0.6}, {"width", 0.3}}}},
-                  Until({{"kind", "ar"}, {"event", "recognised"}}, 5.0),
-                  // The search starts six seconds after the recognition; the models are placed by then.
-                  Until({{"kind", "bus"}, {"name", "SetCountDown"}}, 10.0)};
-    for (const Spot& spot : found) {
-        // Sweep the scan frame across the model, then look straight at it and tap it (a model not
-        // revealed by the sweep cannot be tapped: the step would fail).
-        steps.push_back({{"look", {{"yaw", spot.yaw - 20.0f}, {"pitch", 0}}}});
-        steps.push_back({{"turn", {{"yaw", 40.0f}, {"seconds", 1.5}}}});
-        steps.push_back({{"look", {{"yaw", spot.yaw}}}});
-        steps.push_back({{"wait", 0.1}});
-        steps.push_back({{"tapModel", spot.place}});
-        steps.push_back(Until(Model("tapped", spot.place), 1.0));
-    }
-    return steps;
-}
 
 void CommonChecks(const SimRun& run, const std::vector<Spot>& found)
 {

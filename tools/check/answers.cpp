@@ -9,23 +9,6 @@ namespace check {
 
 namespace {
 
-// Keys of the answer that no field of the record reads: a misspelt key leaves its field at the
-// default without a word.
-void UnreadKeys(const nlohmann::json& answer, const arhunt::records::TextJson& record, const std::string& path,
-                std::vector<std::string>& out)
-{
-    if (record.is_object() && answer.is_object()) {
-        for (const auto& [key, value] : answer.items()) {
-            const std::string at = path.empty() ? key : path + "." + key;
-            if (!record.contains(key)) out.push_back(at);
-            else UnreadKeys(value, record[key], at, out);
-        }
-    } else if (record.is_array() && answer.is_array()) {
-        for (std::size_t i = 0; i < std::min(answer.size(), record.size()); ++i)
-            UnreadKeys(answer[i], record[i], path + "[" + std::to_string(i) + "]", out);
-    }
-}
-
 // What the module does after each failure, in its own words.
 struct Retry {
     const char* unreachable;
@@ -65,10 +48,8 @@ auto ReadAnswer(EventSource& source, AnswerKind kind, Findings& findings) -> dec
         findings.Add(Severity::Error, "answer-unreadable", place, "", error + ": " + retry.unreadable);
         return std::nullopt;
     }
-    std::vector<std::string> unread;
     const auto parsed = nlohmann::json::parse(fetched.body, nullptr, false);
-    if (!parsed.is_discarded()) UnreadKeys(parsed, arhunt::records::WriteValue(answer), "", unread);
-    for (const std::string& key : unread)
+    for (const std::string& key : parsed.is_discarded() ? std::vector<std::string>{} : arhunt::UnreadKeys<Answer>(parsed))
         findings.Add(Severity::Warning, "answer-unknown-key", place, key, "no field of the module reads this key (misspelt?)");
     if (answer.code == arhunt::kResponseRefused) {
         findings.Add(Severity::Error, "answer-refused", place, "code",

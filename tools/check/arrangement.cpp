@@ -3,12 +3,15 @@
 #include <map>
 #include <set>
 
+#include "module/net/cache_file_name.h"
 #include "module/play/position_grid.h"
 #include "module/ui/windows/window_text.h"
 
 namespace check {
 
 namespace {
+
+}  // namespace
 
 const arhunt::PositionGrid& Grid()
 {
@@ -20,6 +23,8 @@ const arhunt::PositionGrid& Grid()
     }();
     return grid;
 }
+
+namespace {
 
 std::string Entry(std::size_t index) { return "result[" + std::to_string(index) + "]"; }
 
@@ -143,6 +148,10 @@ void CheckTriggerList(const arhunt::TrigglerImage& triggers, const std::string& 
             findings.Add(Severity::Error, "trigger-missing", place, key + ".triggerUrl",
                          "no address: the image is never fetched and never recognised");
         const std::string name = image.imageName.value_or("");
+        if (!arhunt::CacheCanStore(name, arhunt::kTriggerImageSuffix))
+            findings.Add(Severity::Warning, "name-not-storable", place, key + ".imageName",
+                         "the cache cannot store a trigger image of this name (its file name is longer than the file "
+                         "system allows): it is downloaded again on every start");
         if (const auto [at, added] = firstOfName.emplace(std::to_string(image.arEventId) + "/" + name, i); !added)
             findings.Add(Severity::Warning, "trigger-name-repeated", place, key + ".imageName",
                          "\"" + name + "\" is also entry " + std::to_string(at->second) +

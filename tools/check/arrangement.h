@@ -4,8 +4,13 @@
 #pragma once
 
 #include "check/answers.h"
+#include "module/play/position_grid.h"
 
 namespace check {
+
+// The position grid as the module builds it (with fixed offsets): which keys exist, and one
+// point each.
+const arhunt::PositionGrid& Grid();
 
 void CheckArrangement(const std::vector<arhunt::ModelPosition>& arrangement, const std::string& place, Findings& findings);
 // Counts that must agree across the answers (the arrangement may be absent).

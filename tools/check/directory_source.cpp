@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/server/served_path.h"
+
 namespace check {
 
 namespace fs = std::filesystem;
@@ -33,20 +35,6 @@ std::optional<std::string> ReadFile(const fs::path& file, std::string& error)
         return std::nullopt;
     }
     return bytes.str();
-}
-
-// The server's own rule for static paths: no empty, "." or ".." segment, no backslash or NUL.
-bool PlainRelativePath(std::string_view path)
-{
-    if (path.empty() || path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view segment = path.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..") return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -105,15 +93,11 @@ Fetched DirectorySource::Answer(AnswerKind kind)
 std::optional<fs::path> DirectorySource::ServedFile(const std::string& url) const
 {
     if (url.rfind(kServerFiles, 0) != 0) return std::nullopt;
-    const std::string relative = url.substr(kServerFiles.size());
-    if (!PlainRelativePath(relative)) return std::nullopt;
-    std::error_code code;
-    const fs::path files = fs::weakly_canonical(root / "files", code);
-    const fs::path file = fs::weakly_canonical(files / relative, code);
-    if (code) return std::nullopt;
-    const auto [end, inside] = std::mismatch(files.begin(), files.end(), file.begin(), file.end());
-    if (end != files.end()) return std::nullopt;
-    return file;
+    const auto served = arhunt::server::FindServedFile(root / "files", std::string_view(url).substr(kServerFiles.size()));
+    using Outcome = arhunt::server::ServedFile::Outcome;
+    if (served.outcome == Outcome::RefusedPath || served.outcome == Outcome::RefusedOutside) return std::nullopt;
+    // A missing file is read as missing: the server answers 404 for it, not 403.
+    return served.outcome == Outcome::Found ? served.file : root / "files" / url.substr(kServerFiles.size());
 }
 
 std::string DirectorySource::FilePlace(const std::string& url) const

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "check/event_source.h"
+#include "check/event_view.h"
 #include "check/findings.h"
 
 namespace check {
@@ -15,7 +16,8 @@ struct CheckOptions {
     std::optional<std::filesystem::path> marks;
 };
 
-Findings CheckEvent(EventSource& source, const CheckOptions& options = {});
+// With a view, what the check saw is kept there for a page to show.
+Findings CheckEvent(EventSource& source, const CheckOptions& options = {}, EventView* view = nullptr);
 
 // Event and user ids as the servers look them up: 1 to 128 of A-Z a-z 0-9 _ -.
 bool PlainId(const std::string& id);

@@ -1,116 +1,97 @@
 #include "check/pictures.h"
 
-#include <opencv2/imgcodecs.hpp>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+
+#include "module/net/cache_file_name.h"
 
 namespace check {
 
 namespace {
 
-unsigned Byte(const std::string& bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
-unsigned Word(const std::string& bytes, std::size_t at) { return Byte(bytes, at) << 8 | Byte(bytes, at + 1); }
-
-std::optional<cv::Size> PngSize(const std::string& bytes)
-{
-    static const std::string signature = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 || bytes.compare(12, 4, "IHDR") != 0) return std::nullopt;
-    const unsigned long width = static_cast<unsigned long>(Word(bytes, 16)) << 16 | Word(bytes, 18);
-    const unsigned long height = static_cast<unsigned long>(Word(bytes, 20)) << 16 | Word(bytes, 22);
-    if (width == 0 || height == 0 || width > 0x7fffffffUL || height > 0x7fffffffUL) return std::nullopt;
-    return cv::Size(static_cast<int>(width), static_cast<int>(height));
-}
-
-// Walks the JPEG's segments to its frame header (any SOF marker but DHT, JPG and DAC).
-std::optional<cv::Size> JpegSize(const std::string& bytes)
-{
-    if (bytes.size() < 4 || Byte(bytes, 0) != 0xFF || Byte(bytes, 1) != 0xD8) return std::nullopt;
-    std::size_t at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (Byte(bytes, at) != 0xFF) return std::nullopt;
-        const unsigned marker = Byte(bytes, at + 1);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const unsigned length = Word(bytes, at + 2);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (at + 9 > bytes.size()) return std::nullopt;
-            const int height = static_cast<int>(Word(bytes, at + 5)), width = static_cast<int>(Word(bytes, at + 7));
-            if (width == 0 || height == 0) return std::nullopt;
-            return cv::Size(width, height);
-        }
-        if (length < 2) return std::nullopt;
-        at += 2 + length;
-    }
-    return std::nullopt;
-}
-
 std::string Kilobytes(std::size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; }
 
-// Width and height from a PNG or JPEG header; none for other bytes.
-std::optional<cv::Size> PictureSize(const std::string& bytes)
+std::string Dimensions(std::uint64_t width, std::uint64_t height)
 {
-    if (auto size = PngSize(bytes)) return size;
-    return JpegSize(bytes);
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 }  // namespace
 
-std::optional<cv::Mat> FetchPicture(EventSource& source, const std::string& url, const std::string& answerPlace,
-                                    const std::string& key, Findings& findings)
+std::shared_ptr<rt::Texture> FetchPicture(EventSource& source, const std::string& url, const std::string& answerPlace,
+                                          const std::string& key, Findings& findings)
 {
     const std::string place = source.FilePlace(url);
     const Fetched fetched = source.File(url);
     if (fetched.skipped) {
         findings.Add(Severity::Warning, "url-not-checked", answerPlace, key, "\"" + url + "\" is " + fetched.error);
-        return std::nullopt;
+        return nullptr;
     }
     if (!fetched.reached || fetched.status != 200) {
         findings.Add(Severity::Error, "picture-unreachable", place, key,
                      (fetched.reached ? "HTTP status " + std::to_string(fetched.status) : fetched.error) +
                          ": the module gets no picture from it");
-        return std::nullopt;
+        return nullptr;
     }
-    const std::optional<cv::Size> size = PictureSize(fetched.body);
+    // The runtime's own reading and limits: what it refuses here, the module refuses too.
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(fetched.body.data()), fetched.body.size());
+    const std::optional<rt::Texture::DeclaredSize> size = rt::Texture::ReadDeclaredSize(bytes);
     if (!size) {
         findings.Add(Severity::Error, "picture-undecodable", place, key, "neither a PNG nor a JPEG picture");
-        return std::nullopt;
+        return nullptr;
     }
-    if (static_cast<long long>(size->width) * size->height > kMaxPicturePixels) {
+    if (!rt::Texture::Holdable(*size)) {
         findings.Add(Severity::Error, "picture-size", place, key,
-                     std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels, more than " +
-                         std::to_string(kMaxPicturePixels / 1'000'000) + " million: not decoded");
-        return std::nullopt;
+                     Dimensions(size->width, size->height) + " pixels: the module decodes no picture with a side over " +
+                         std::to_string(rt::Texture::kMaxSide) + " pixels or more than " +
+                         std::to_string(rt::Texture::kMaxPixels) + " pixels in all (4096 x 4096), so it never shows or tracks it");
+        return nullptr;
     }
-    const cv::Mat bytes(1, static_cast<int>(fetched.body.size()), CV_8U, const_cast<char*>(fetched.body.data()));
-    cv::Mat picture;
+    std::shared_ptr<rt::Texture> texture;
     try {
-        // As the module decodes it: the stored rows, whatever orientation a photo says it has.
-        picture = cv::imdecode(bytes, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
-    } catch (const cv::Exception&) {
-        picture.release();
-    }
-    if (picture.empty() || picture.size() != *size) {
-        findings.Add(Severity::Error, "picture-undecodable", place, key, "the picture does not decode");
-        return std::nullopt;
+        texture = rt::Texture::Decode(bytes);
+    } catch (const std::runtime_error& e) {
+        findings.Add(Severity::Error, "picture-undecodable", place, key, std::string("the picture does not decode (") + e.what() + ")");
+        return nullptr;
     }
     findings.Add(Severity::Info, "picture-size", place, key,
-                 std::to_string(size->width) + " x " + std::to_string(size->height) + ", " + Kilobytes(fetched.body.size()));
-    return picture;
+                 Dimensions(size->width, size->height) + ", " + Kilobytes(fetched.body.size()));
+    return texture;
 }
 
-void CheckPanelPictures(EventSource& source, const arhunt::EventConfig& c, const std::string& place, Findings& findings)
+PanelFrame FrameOf(const std::string& key)
 {
-    const auto check = [&](const std::string& key, const std::optional<std::string>& url) {
-        if (!url.value_or("").empty()) FetchPicture(source, *url, place, key, findings);
+    // The frames of the window templates (content/UI): the title window's advert image, the
+    // result window's picture (entry 1 is shown after a find, on the award button; 0 and 2 on
+    // the play-again button), the AR view's first tip, the dialogs' content image.
+    if (key.starts_with("result.advertList")) return {"title window, advert", 106, 106, true};
+    if (key.starts_with("result.timeOverTip[1]")) return {"result window, award button", 420, 300, true};
+    if (key.starts_with("result.timeOverTip")) return {"result window, play-again button", 388, 190, true};
+    if (key.starts_with("result.arViewWindow")) return {"AR view, first tip", 300, 300, true};
+    return {key.starts_with("result.exitTip") ? "exit dialog" : "no-chance dialog", 360, 260, true};
+}
+
+void CheckPanelPictures(EventSource& source, const arhunt::EventConfig& c, const std::string& place, Findings& findings,
+                        EventView* view)
+{
+    const auto check = [&](const std::string& key, const std::optional<std::string>& url,
+                           const std::optional<std::string>& tag) {
+        if (!arhunt::CacheCanStore(tag.value_or(""), arhunt::kPanelPictureSuffix))
+            findings.Add(Severity::Warning, "name-not-storable", place, key.substr(0, key.rfind('.')) + ".tag",
+                         "the cache cannot store a picture of this tag (its file name is longer than the file system "
+                         "allows): it is downloaded again on every start");
+        if (url.value_or("").empty()) return;
+        std::shared_ptr<rt::Texture> picture = FetchPicture(source, *url, place, key, findings);
+        if (view && picture) view->panels.push_back({key, source.FilePlace(*url), FrameOf(key), std::move(picture)});
     };
     for (std::size_t i = 0; c.advertList && i < c.advertList->size(); ++i)
-        check("result.advertList[" + std::to_string(i) + "].imageUrl", (*c.advertList)[i].imageUrl);
+        check("result.advertList[" + std::to_string(i) + "].imageUrl", (*c.advertList)[i].imageUrl, (*c.advertList)[i].tag);
     for (std::size_t i = 0; c.timeOverTip && i < c.timeOverTip->size(); ++i)
-        check("result.timeOverTip[" + std::to_string(i) + "].imageUrl", (*c.timeOverTip)[i].imageUrl);
-    if (c.arViewWindow) check("result.arViewWindow.firstTipImageUrl", c.arViewWindow->firstTipImageUrl);
-    if (c.noChanceTip) check("result.noChanceTip.imageUrl", c.noChanceTip->imageUrl);
-    if (c.exitTip) check("result.exitTip.imageUrl", c.exitTip->imageUrl);
+        check("result.timeOverTip[" + std::to_string(i) + "].imageUrl", (*c.timeOverTip)[i].imageUrl, (*c.timeOverTip)[i].tag);
+    if (c.arViewWindow) check("result.arViewWindow.firstTipImageUrl", c.arViewWindow->firstTipImageUrl, c.arViewWindow->tag);
+    if (c.noChanceTip) check("result.noChanceTip.imageUrl", c.noChanceTip->imageUrl, c.noChanceTip->tag);
+    if (c.exitTip) check("result.exitTip.imageUrl", c.exitTip->imageUrl, c.exitTip->tag);
 }
 
 }  // namespace check

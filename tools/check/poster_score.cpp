@@ -50,18 +50,41 @@ std::vector<bool> DistinctFeatures(const cv::Mat& descriptors)
     return distinct;
 }
 
+// Where the distinct features lie, as a heat map over the grey picture: each one spreads a
+// blot of a cell's width, so warm regions are where the tracker holds on to the picture.
+cv::Mat HeatMap(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keypoints, const std::vector<bool>& distinct)
+{
+    cv::Mat density = cv::Mat::zeros(grey.size(), CV_32F);
+    for (std::size_t i = 0; i < keypoints.size(); ++i)
+        if (distinct[i]) cv::circle(density, keypoints[i].pt, 2, cv::Scalar(1.0), cv::FILLED);
+    const double blot = std::max(2.0, std::min(grey.cols, grey.rows) / static_cast<double>(kGridColumns) / 2.0);
+    cv::GaussianBlur(density, density, cv::Size(), blot);
+    double highest = 0.0;
+    cv::minMaxLoc(density, nullptr, &highest);
+    cv::Mat level;
+    // Scaled to the picture's own peak, with a floor so that a nearly featureless picture stays cold.
+    density.convertTo(level, CV_8U, 255.0 / std::max(highest, 0.02), 0.0);
+    cv::Mat colour, backdrop, heat;
+    cv::applyColorMap(level, colour, cv::COLORMAP_JET);
+    cv::cvtColor(grey, backdrop, cv::COLOR_GRAY2BGR);
+    cv::addWeighted(colour, 0.55, backdrop, 0.45, 0.0, heat);
+    return heat;
+}
+
 }  // namespace
 
-PosterScore ScorePoster(const cv::Mat& bgr)
+PosterScore ScorePoster(const cv::Mat& bgr) { return ScorePoster(ToTexture(bgr)); }
+
+PosterScore ScorePoster(const rt::Texture& texture)
 {
     PosterScore result;
-    const rt::Texture texture = ToTexture(bgr);
     const rt::PictureFeatures features = rt::ReferenceFeatures(texture);
     result.accepted = rt::EnoughFeatures(features);
     result.features = static_cast<int>(features.keypoints.size());
 
+    const cv::Mat rgba(texture.height, texture.width, CV_8UC4, const_cast<std::uint8_t*>(texture.pixels.data()));
     cv::Mat grey;
-    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
     cv::resize(grey, grey, features.size, 0, 0, cv::INTER_AREA);
     cv::Scalar mean, deviation;
     cv::meanStdDev(grey, mean, deviation);
@@ -90,6 +113,7 @@ PosterScore ScorePoster(const cv::Mat& bgr)
     result.score = static_cast<int>(std::lround(100.0 * strength * (0.25 + 0.75 * result.distinct)));
     if (!result.accepted) result.score = std::min(result.score, kWeakPosterScore - 1);
 
+    result.heat = HeatMap(grey, features.keypoints, distinct);
     cv::cvtColor(grey, result.marks, cv::COLOR_GRAY2BGR);
     cv::Mat shade = result.marks.clone();
     for (int row = 0; row < kGridRows; ++row)

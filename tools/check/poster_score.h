@@ -6,6 +6,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "runtime/assets/texture.h"
+
 namespace check {
 
 struct PosterScore {
@@ -16,11 +18,13 @@ struct PosterScore {
     double contrast = 0.0;  // 0 to 1
     int score = 0;
     cv::Mat marks;  // BGR, the picture as the tracker sees it
+    cv::Mat heat;   // BGR, the same size: the density of distinct features, blue (none) to red
 };
 
 // Scores below this are found late or not at all.
 inline constexpr int kWeakPosterScore = 40;
 
+PosterScore ScorePoster(const rt::Texture& texture);
 PosterScore ScorePoster(const cv::Mat& bgr);
 
 }  // namespace check

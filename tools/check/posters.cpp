@@ -17,7 +17,7 @@ std::string Share(double value) { return std::to_string(static_cast<int>(std::lr
 }  // namespace
 
 void CheckPosters(EventSource& source, const arhunt::TrigglerImage& triggers, const std::string& place,
-                  const std::optional<std::filesystem::path>& marks, Findings& findings)
+                  const std::optional<std::filesystem::path>& marks, Findings& findings, EventView* view)
 {
     const auto& images = triggers.arEventTriggerImageList;
     for (std::size_t i = 0; images && i < images->size(); ++i) {
@@ -25,7 +25,7 @@ void CheckPosters(EventSource& source, const arhunt::TrigglerImage& triggers, co
         const std::string url = image.triggerUrl.value_or("");
         if (url.empty()) continue;
         const std::string key = "result.arEventTriggerImageList[" + std::to_string(i) + "].triggerUrl";
-        const std::optional<cv::Mat> picture = FetchPicture(source, url, place, key, findings);
+        const std::shared_ptr<rt::Texture> picture = FetchPicture(source, url, place, key, findings);
         if (!picture) continue;
         const std::string name = image.imageName.value_or("");
         const PosterScore score = ScorePoster(*picture);
@@ -41,7 +41,9 @@ void CheckPosters(EventSource& source, const arhunt::TrigglerImage& triggers, co
                          line + ": recognised late or not at all");
         else
             findings.Add(Severity::Info, "poster-score", source.FilePlace(url), name, line);
-        if (!marks) continue;
+        if (view) view->posters.push_back({name, source.FilePlace(url), key, picture, score});
+        // A name too long for a file name has its own finding (name-not-storable); no marks then.
+        if (!marks || !arhunt::CacheCanStore(name, ".png")) continue;
         const std::filesystem::path file = *marks / (arhunt::CacheFileName(name) + ".png");
         bool written = false;
         try {

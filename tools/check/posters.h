@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "check/answers.h"
+#include "check/event_view.h"
 
 namespace check {
 
 void CheckPosters(EventSource& source, const arhunt::TrigglerImage& triggers, const std::string& place,
-                  const std::optional<std::filesystem::path>& marks, Findings& findings);
+                  const std::optional<std::filesystem::path>& marks, Findings& findings, EventView* view = nullptr);
 
 }  // namespace check

@@ -12,9 +12,9 @@ class StaticFiles {
 public:
     explicit StaticFiles(std::filesystem::path root);
 
-    // `relative` is the decoded URL path below the files' mount point. Paths with "..", ".",
-    // empty segments (so also a leading "/"), backslashes or NUL bytes are refused with 403, as
-    // are files that resolve (through links) outside the folder.
+    // `relative` is the decoded URL path below the files' mount point. Paths the served-path
+    // rule refuses (served_path.h) are answered 403, as are files that resolve (through links)
+    // outside the folder.
     Answer Serve(const std::string& relative) const;
 
 private:

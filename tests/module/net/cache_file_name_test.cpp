@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 #include <set>
 #include <string>
 
@@ -32,6 +35,34 @@ TEST(CacheFileNameTest, NamesThatCouldLeaveTheFolderBecomeOneHarmlessName)
     }
     EXPECT_EQ(made.size(), std::size(names)) << "two names share a file";
     EXPECT_EQ(CacheFileName("../../x"), "%..%2F..%2Fx");
+}
+
+}  // namespace
+}  // namespace arhunt
+
+namespace arhunt {
+namespace {
+
+// What arhunt-check asks is what the file system does: a name the cache says it can store is
+// written and read back, one it says it cannot is refused by the file system.
+TEST(CacheCanStoreTest, AgreesWithTheFileSystem)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cache-can-store-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::string_view suffix;
+    };
+    const Case cases[] = {{std::string(251, 'p'), kTriggerImageSuffix}, {std::string(252, 'p'), kTriggerImageSuffix},
+                          {std::string(255, 'm'), ""},                  {std::string(256, 'm'), ""},
+                          {std::string(84, '/'), kPanelPictureSuffix},  {std::string(85, '/'), kPanelPictureSuffix}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.name.size()) + " bytes of '" + c.name.substr(0, 1) + "', suffix " + std::string(c.suffix));
+        const std::filesystem::path file = folder / (CacheFileName(c.name) + std::string(c.suffix));
+        const bool written = static_cast<bool>(std::ofstream(file) << "x");
+        EXPECT_EQ(CacheCanStore(c.name, c.suffix), written && std::filesystem::exists(file));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -77,8 +77,13 @@ TEST(Texture, APictureDeclaringTooManyPixelsIsRefusedBeforeDecoding)
         {PngHeader(0x7fffffff, 1), "texture big: 2147483647x1 pixels is more than a texture may have"},
         {PngHeader(0, 10), "texture big: a picture without pixels"},
         {JpegHeader(65000, 65000), "texture big: 65000x65000 pixels is more than a texture may have"},
+        {JpegHeader(3750, 5000), "texture big: 3750x5000 pixels is more than a texture may have"},
     };
     for (const auto& [bytes, error] : cases) {
+        // What a check ahead asks gives the same answer.
+        const auto size = rt::Texture::ReadDeclaredSize(bytes);
+        ASSERT_TRUE(size.has_value()) << error;
+        EXPECT_FALSE(rt::Texture::Holdable(*size)) << error;
         try {
             rt::Texture::Decode(bytes, "big");
             ADD_FAILURE() << error;
@@ -86,6 +91,9 @@ TEST(Texture, APictureDeclaringTooManyPixelsIsRefusedBeforeDecoding)
             EXPECT_STREQ(e.what(), error);
         }
     }
+    EXPECT_TRUE(rt::Texture::Holdable(*rt::Texture::ReadDeclaredSize(PngHeader(4096, 4096))));
+    EXPECT_TRUE(rt::Texture::Holdable(*rt::Texture::ReadDeclaredSize(JpegHeader(16384, 1024))));
+    EXPECT_FALSE(rt::Texture::ReadDeclaredSize(Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}).has_value());
 }
 
 }  // namespace

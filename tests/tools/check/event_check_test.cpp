@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -37,6 +38,21 @@ TEST_F(EventCheck, TheDemoEventIsReady)
     EXPECT_EQ(findings.ExitStatus(), 0) << Report(findings);
     EXPECT_EQ(findings.OfKind("poster-score").size(), 3u) << Report(findings);
     EXPECT_FALSE(findings.OfKind("picture-size").empty());
+    // Every model of the demo is revealed wherever the grid puts it.
+    const auto reach = findings.OfKind("model-reach");
+    EXPECT_EQ(reach.size(), 12u) << Report(findings);
+    for (const auto& finding : reach) EXPECT_EQ(finding.severity, Severity::Info) << finding.message;
+}
+
+// A JPEG header declaring `width` x `height`, refused on its size before anything is decoded.
+std::string JpegHeader(int width, int height)
+{
+    std::string bytes("\xFF\xD8\xFF\xC0\x00\x11\x08", 7);
+    for (const int value : {height, width}) {
+        bytes += static_cast<char>(value >> 8);
+        bytes += static_cast<char>(value & 0xFF);
+    }
+    return bytes + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 12);
 }
 
 struct Fault {
@@ -78,6 +94,37 @@ const std::vector<Fault> kFaults = {
                          std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x27\x10\0\0\x27\x10\x08\x02\0\0\0", 29));
      },
      "picture-size", Severity::Error, "exitTip.imageUrl"},
+    {"a trigger picture larger than the runtime decodes (3750 x 5000)",
+     [](const DemoCopy& c) { DemoCopy::Write(c.Root() / "files" / "posters" / "poster_forest.jpg", JpegHeader(3750, 5000)); },
+     "picture-size", Severity::Error, "arEventTriggerImageList[0].triggerUrl"},
+    {"a path the server refuses to serve",
+     [](const DemoCopy& c) { c.Edit("EventConfig", [](json& a) { a["result"]["exitTip"]["imageUrl"] = "{{server}}/files/panels//exit_door.png"; }); },
+     "picture-unreachable", Severity::Error, "exitTip.imageUrl"},
+    {"a model name the cache cannot store",
+     [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][0]["patternEntity"]["name"] = std::string(256, 'r'); }); },
+     "name-not-storable", Severity::Error, "result[0].patternEntity.name"},
+    {"a trigger image name the cache cannot store",
+     [](const DemoCopy& c) { c.Edit("arConfig", [](json& a) { a["result"]["arEventTriggerImageList"][2]["imageName"] = std::string(252, 'c'); }); },
+     "name-not-storable", Severity::Warning, "arEventTriggerImageList[2].imageName"},
+    {"a panel tag the cache cannot store",
+     [](const DemoCopy& c) { c.Edit("EventConfig", [](json& a) { a["result"]["noChanceTip"]["tag"] = std::string(300, 't'); }); },
+     "name-not-storable", Severity::Warning, "noChanceTip.tag"},
+    {"a model no scan probe reaches",
+     [](const DemoCopy& c) {
+         c.Edit("queryEventArrangeInfo", [](json& a) {
+             a["result"][8]["patternEntity"]["start"] = 4.0;
+             a["result"][8]["patternEntity"]["end"] = 5.0;
+         });
+     },
+     "model-unreachable", Severity::Error, "result[8].patternEntity"},
+    {"a model the probes reach only at some of its points",
+     [](const DemoCopy& c) {
+         c.Edit("queryEventArrangeInfo", [](json& a) {
+             a["result"][8]["patternEntity"]["start"] = 0.5;
+             a["result"][8]["patternEntity"]["end"] = 1.2;
+         });
+     },
+     "model-reach", Severity::Warning, "result[8].patternEntity"},
     {"an address outside the event directory",
      [](const DemoCopy& c) { c.Edit("EventConfig", [](json& a) { a["result"]["advertList"][0]["imageUrl"] = "https://elsewhere.example/a.png"; }); },
      "url-not-checked", Severity::Warning, "advertList[0].imageUrl"},
@@ -205,6 +252,27 @@ TEST_P(PlantedFault, IsFoundAndNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAtATime, PlantedFault, ::testing::ValuesIn(kFaults));
+
+TEST_F(EventCheck, KeysTheModuleReadsAreNeverUnknownWhateverTheirValues)
+{
+    const DemoCopy copy = Copy();
+    copy.Edit("EventConfig", [](json& a) {
+        a["result"]["awardPattern"] = nullptr;
+        a["result"]["findObjectTip"] = nullptr;
+        a["result"]["clickObjectTip"] = {{"tag", nullptr}, {"content", "x"}, {"colour", "1,1,1,1"}};
+    });
+    copy.Edit("queryEventLogInfo", [](json& a) {
+        a["result"]["eventConfig"] = {{"scanTip", nullptr}, {"countTreasure", 3}, {"exitTip", {{"cancelText", "否"}}}};
+        a["result"]["triggerUrlVos"] = json::array({{{"imageName", "a"}, {"triggerUrl", nullptr}, {"triggerURL", "b"}}});
+    });
+    copy.Edit("queryEventArrangeInfo", [](json& a) {
+        a["result"][0]["wdiamondAwardItem"] = nullptr;
+        a["result"][1]["couponAwardItem"] = {{"picture", nullptr}, {"endDate", "2026-12-31"}};
+    });
+    std::vector<std::string> unknown;
+    for (const auto& finding : copy.Check().OfKind("answer-unknown-key")) unknown.push_back(finding.key);
+    EXPECT_THAT(unknown, ::testing::UnorderedElementsAre("result.clickObjectTip.colour", "result.triggerUrlVos[0].triggerURL"));
+}
 
 TEST_F(EventCheck, AUserWithoutPlaysLeftIsSaidAndOverridesAreLaidOver)
 {
