@@ -182,9 +182,15 @@ std::optional<cv::Matx33d> FitHomography(std::vector<cv::Point2f>& plane, std::v
 
 }  // namespace
 
+// An index built on the background worker, searched with once the library is the one it indexes.
+struct PreparedPictureIndex final : ReferenceLibraryIndex {
+    PictureIndex index;
+};
+
 struct VisionBackend::State {
     cv::Ptr<cv::ORB> orb;
     PictureIndex index;
+    std::shared_ptr<PreparedPictureIndex> adopted;
     CameraFrame frame;
     bool frameValid = false;  // whether `frame` holds the last processed picture
     cv::Mat previous;  // the last frame, for the optical flow
@@ -387,6 +393,18 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
     return {AddReferenceImageJobStatus::Success, std::move(image)};
 }
 
+std::shared_ptr<ReferenceLibraryIndex> VisionBackend::PrepareIndex(std::span<const ReferenceImage> pictures) const
+{
+    auto prepared = std::make_shared<PreparedPictureIndex>();
+    prepared->index.Update(pictures);
+    return prepared;
+}
+
+void VisionBackend::AdoptIndex(std::shared_ptr<ReferenceLibraryIndex> index)
+{
+    if (auto prepared = std::dynamic_pointer_cast<PreparedPictureIndex>(std::move(index))) state->adopted = std::move(prepared);
+}
+
 const CameraFrame* VisionBackend::cameraPicture() const { return state->frameValid ? &state->frame : nullptr; }
 
 ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int maxImages)
@@ -408,6 +426,10 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
     state->KeepLibrary(library, maxImages);
 
     if (!library.empty() && maxImages > 0) {
+        if (state->adopted && state->adopted->index.Indexes(library)) {
+            state->index = std::move(state->adopted->index);
+            state->adopted.reset();
+        }
         state->index.Update(library);
         const std::size_t wasFollowed = state->followed.size();
         state->Follow(grey, settings);
