@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -131,8 +132,16 @@ bool SimulatedCamera::NextFrame(CameraFrame& frame)
         const float w = static_cast<float>(shrunk.cols) - 0.5f, h = static_cast<float>(shrunk.rows) - 0.5f;
         const std::array<cv::Point2f, 4> source{cv::Point2f(-0.5f, -0.5f), cv::Point2f(w, -0.5f), cv::Point2f(w, h),
                                                 cv::Point2f(-0.5f, h)};
-        const cv::Mat homography = cv::getPerspectiveTransform(source.data(), projected.data());
-        cv::warpPerspective(shrunk, image, homography, image.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        // Only the part of the frame the picture covers is sampled (a warp visits every pixel
+        // of its destination).
+        const cv::Rect covered = cv::boundingRect(std::vector<cv::Point2f>(projected.begin(), projected.end()));
+        const cv::Rect area = (covered + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, image.cols, image.rows);
+        if (area.empty()) continue;
+        std::array<cv::Point2f, 4> inArea = projected;
+        for (cv::Point2f& corner : inArea) corner -= cv::Point2f(static_cast<float>(area.x), static_cast<float>(area.y));
+        const cv::Mat homography = cv::getPerspectiveTransform(source.data(), inArea.data());
+        cv::Mat part = image(area);
+        cv::warpPerspective(shrunk, part, homography, area.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
     }
     if (motionBlur != glm::vec2(0.0f)) {
         // Every point of the scene is spread evenly along the smear.
