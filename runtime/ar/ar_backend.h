@@ -57,7 +57,12 @@ public:
     }
     // Takes an index made by PrepareIndex (on the main loop), to search with once a frame's
     // library holds the very pictures it was built over; otherwise the backend builds its own.
-    virtual void AdoptIndex(std::shared_ptr<ReferenceLibraryIndex> index) { (void)index; }
+    // Returns an index it no longer needs, for the caller to let go of off the main loop (a
+    // large one takes milliseconds to free).
+    virtual std::shared_ptr<ReferenceLibraryIndex> AdoptIndex(std::shared_ptr<ReferenceLibraryIndex> index)
+    {
+        return index;
+    }
     // One camera frame: the device pose and up to `maxImages` of `library` seen in it.
     virtual ARFrame ProcessFrame(std::span<const ReferenceImage> library, int maxImages) = 0;
     // The camera picture of the last frame processed, which drawing shows behind the world;

@@ -186,7 +186,9 @@ AddReferenceImageJobState MutableRuntimeReferenceImageLibrary::ScheduleAddImageW
             const auto owner = library.lock();
             if (!owner) return;
             job->Prepared(*owner);
-            if (index) owner->backend->AdoptIndex(std::move(index));
+            if (!index) return;
+            if (auto spent = owner->backend->AdoptIndex(std::move(index)); spent && owner->worker)
+                owner->worker->Release(std::move(spent));
         });
     return {JobHandle(job)};
 }

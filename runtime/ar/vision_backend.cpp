@@ -191,6 +191,7 @@ struct VisionBackend::State {
     cv::Ptr<cv::ORB> orb;
     PictureIndex index;
     std::shared_ptr<PreparedPictureIndex> adopted;
+    std::shared_ptr<PreparedPictureIndex> retired;  // holds the index `index` replaced
     CameraFrame frame;
     bool frameValid = false;  // whether `frame` holds the last processed picture
     cv::Mat previous;  // the last frame, for the optical flow
@@ -400,9 +401,14 @@ std::shared_ptr<ReferenceLibraryIndex> VisionBackend::PrepareIndex(std::span<con
     return prepared;
 }
 
-void VisionBackend::AdoptIndex(std::shared_ptr<ReferenceLibraryIndex> index)
+std::shared_ptr<ReferenceLibraryIndex> VisionBackend::AdoptIndex(std::shared_ptr<ReferenceLibraryIndex> index)
 {
-    if (auto prepared = std::dynamic_pointer_cast<PreparedPictureIndex>(std::move(index))) state->adopted = std::move(prepared);
+    auto prepared = std::dynamic_pointer_cast<PreparedPictureIndex>(index);
+    if (!prepared) return index;
+    std::shared_ptr<ReferenceLibraryIndex> spent = state->adopted ? std::move(state->adopted) : std::move(state->retired);
+    state->retired.reset();
+    state->adopted = std::move(prepared);
+    return spent;
 }
 
 const CameraFrame* VisionBackend::cameraPicture() const { return state->frameValid ? &state->frame : nullptr; }
@@ -427,8 +433,9 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
 
     if (!library.empty() && maxImages > 0) {
         if (state->adopted && state->adopted->index.Indexes(library)) {
-            state->index = std::move(state->adopted->index);
-            state->adopted.reset();
+            // The index it replaces is let go of with the next adopted one, off the main loop.
+            std::swap(state->index, state->adopted->index);
+            state->retired = std::move(state->adopted);
         }
         state->index.Update(library);
         const std::size_t wasFollowed = state->followed.size();
