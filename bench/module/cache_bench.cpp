@@ -76,6 +76,9 @@ void WarmCacheModelToTenCopies(benchmark::State& state)
 
         cache->DownLoadModel(position);
         while (!loaded) {
+            // Frames run back to back only while there is something to hand over: a frame run
+            // while the worker works would take its core.
+            app.worker().WaitForHandOver(std::chrono::milliseconds(5));
             app.Tick(1.0f / 60);
             ++frames;
         }

@@ -3,6 +3,7 @@
 // worker (frames run back to back until it is there), the template decoded at once.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "pack/bundle_writer.h"
@@ -35,7 +36,10 @@ void LoadBundleAndPlaceTenCopies(benchmark::State& state)
     rt::Application app;
     for (auto _ : state) {
         auto request = rt::AssetBundle::LoadFromFileAsync(file);
-        while (!request->isDone()) app.Tick(1.0f / 60);  // the worker reads it meanwhile
+        while (!request->isDone()) {
+            app.worker().WaitForHandOver(std::chrono::milliseconds(5));  // the worker reads it meanwhile
+            app.Tick(1.0f / 60);
+        }
         auto bundle = request->assetBundle();
         auto model = bundle->LoadAsset<rt::Template>("Detailed");
         for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(app.Instantiate(*model));

@@ -37,7 +37,7 @@ void MainSceneLogic::DownLoadImages()
 
 void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::shared_ptr<rt::Texture> imgToTexture2d)
 {
-    const ARManager* ar = ARManager::Instance.Get();
+    ARManager* ar = ARManager::Instance.Get();
     const std::string name = (ar ? ar->uuid : std::string()) + t.imageName.value_or("") + ";" + std::to_string(t.arEventId);
     if (!successed) {
         const double pause = NextPause(imageRetryPause[t.imageName.value_or("")]);
@@ -52,10 +52,18 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
         if (!tracker.supportsMutableLibrary() || !ar->myRuntimeImageLibrary) return;
         if (!imgToTexture2d) throw std::runtime_error("the image " + name + " came without a picture");
         auto& library = *ar->myRuntimeImageLibrary;
-        const rt::AddReferenceImageJobState jobState =
+        const std::string imageName = t.imageName.value_or("");
+        TriggerImageLedger& added = ar->triggerImagesAdded;
+        // A picture loaded again (every replay loads the images) keeps the name it was first
+        // added under: added again, the library would grow with every round.
+        if (const auto known = added.NameOf(imageName, t.arEventId, *imgToTexture2d)) {
+            Logger::Log("OnImageLoaded: " + imageName + " is in the tracker already, as " + *known);
+        } else {
+            // The picture is prepared on the worker and joins the library when it is ready; the
+            // tracker searches with the pictures ready so far meanwhile.
             library.ScheduleAddImageWithValidationJob(*imgToTexture2d, name, kTriggerImageWidth);
-        jobState.jobHandle.Complete();
-        if (!jobState.jobHandle.IsCompleted()) Logger::Log("!jobState.jobHandle.IsCompleted");
+            added.Remember(imageName, t.arEventId, *imgToTexture2d, name);
+        }
         const std::size_t count = library.count();
         ++augmentAdded;
         if (augmentAdded >= augmentTotal) {
@@ -65,7 +73,8 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
             });
             Logger::Log("augmentAdded已加载" + std::to_string(count) + "/" + std::to_string(augmentTotal));
         }
-        tracker.SetEnabled(true);
+        // Once a poster is recognised nothing reads the tracker's reports: it would only cost frames.
+        if (!snaped) tracker.SetEnabled(true);
     } catch (const std::exception& error) {
         Logger::Log(std::string("OnImageLoadedError:") + error.what());
     }

@@ -8,7 +8,9 @@
 #include "module/frame/host_call.h"
 #include "module/frame/logger.h"
 #include "runtime/assets/texture.h"
+#include "runtime/core/application.h"
 #include "runtime/core/component_registry.h"
+#include "runtime/core/platform_log.h"
 #include "runtime/device/persistent_data.h"
 #include "runtime/host/host_bridge.h"
 #include "runtime/render/renderer.h"
@@ -81,6 +83,20 @@ std::string CaptureScreenshotMgr::GetCurTime() const
            std::to_string(now.tm_hour) + std::to_string(now.tm_min) + std::to_string(now.tm_sec);
 }
 
+std::shared_ptr<rt::BackgroundJob<std::vector<std::uint8_t>>> CaptureScreenshotMgr::EncodeOnTheWorker(
+    std::shared_ptr<const rt::Texture> picture)
+{
+    // A full frame takes about 70 ms to encode: on the main loop that would be several frames.
+    return rt::Application::Current().worker().Start([picture = std::move(picture)] {
+        try {
+            return rt::EncodePng(*picture, rt::PngChannels::Rgb);
+        } catch (const std::exception& error) {
+            rt::PlatformLog::Write(std::string("CutImage: the picture could not be encoded: ") + error.what());
+        }
+        return std::vector<std::uint8_t>{};
+    });
+}
+
 rt::Task<> CaptureScreenshotMgr::CutImage(std::string name)
 {
     co_await rt::EndOfFrame{};
@@ -91,7 +107,9 @@ rt::Task<> CaptureScreenshotMgr::CutImage(std::string name)
         Logger::Log("CutImage: nothing is drawn, no picture for " + name);
         co_return;
     }
-    SavePic(name, rt::EncodePng(*picture, rt::PngChannels::Rgb));
+    const auto encoded = EncodeOnTheWorker(picture);
+    co_await *encoded;
+    SavePic(name, encoded->result());
 }
 
 rt::Task<> CaptureScreenshotMgr::CutImage1(std::string name)
@@ -104,7 +122,9 @@ rt::Task<> CaptureScreenshotMgr::CutImage1(std::string name)
         Logger::Log("CutImage1: nothing is drawn, no picture for " + name);
         co_return;
     }
-    SavePic(name, rt::EncodePng(*picture, rt::PngChannels::Rgb));
+    const auto encoded = EncodeOnTheWorker(picture);
+    co_await *encoded;
+    SavePic(name, encoded->result());
 }
 
 void CaptureScreenshotMgr::SavePic(const std::string& name, std::span<const std::uint8_t> byt)

@@ -11,12 +11,18 @@
 #include <ctime>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "runtime/core/background_worker.h"
 #include "runtime/core/component.h"
 #include "runtime/core/task.h"
+
+namespace rt {
+class Texture;
+}
 
 namespace arhunt {
 
@@ -44,6 +50,11 @@ public:
     static std::string PictureFolder(const std::string& persistentDataPath);
     // The name with separators and control characters replaced by "_".
     static std::string SafeFileName(const std::string& name);
+
+private:
+    // The picture's PNG bytes, encoded on the background worker.
+    static std::shared_ptr<rt::BackgroundJob<std::vector<std::uint8_t>>> EncodeOnTheWorker(
+        std::shared_ptr<const rt::Texture> picture);
 };
 
 }  // namespace arhunt

@@ -99,6 +99,7 @@ void ARManager::MakeRuntimeLibrary()
     if (!arTrackedImageManager) throw std::runtime_error("the image tracker is gone");
     auto library = arTrackedImageManager->CreateRuntimeLibrary();
     myRuntimeImageLibrary = std::dynamic_pointer_cast<rt::MutableRuntimeReferenceImageLibrary>(library);
+    triggerImagesAdded.Clear();
     arTrackedImageManager->SetReferenceLibrary(myRuntimeImageLibrary);
     arTrackedImageManager->requestedMaxNumberOfMovingImages = 16;
     arTrackedImageManager->SetEnabled(false);

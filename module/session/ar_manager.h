@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "module/frame/manager_base.h"
+#include "module/session/trigger_image_ledger.h"
 #include "runtime/ar/ar_session.h"
 #include "runtime/ar/ar_tracked_image_manager.h"
 #include "runtime/ar/reference_image_library.h"
@@ -39,6 +40,8 @@ public:
     rt::Ref<rt::ARSession> arSession;
     rt::Ref<rt::ARTrackedImageManager> arTrackedImageManager;
     std::shared_ptr<rt::MutableRuntimeReferenceImageLibrary> myRuntimeImageLibrary;
+    // The trigger pictures given to that library, so that a picture loaded again is not added twice.
+    TriggerImageLedger triggerImagesAdded;
 
     // The device id, safe to read from any thread.
     std::string DeviceId() const { return deviceId.Load(); }

@@ -25,7 +25,8 @@ bool ARTrackedImageManager::supportsMutableLibrary() const
 std::shared_ptr<RuntimeReferenceImageLibrary> ARTrackedImageManager::CreateRuntimeLibrary() const
 {
     if (supportsMutableLibrary())
-        return std::make_shared<MutableRuntimeReferenceImageLibrary>(ARSystem::Current().backend());
+        return std::make_shared<MutableRuntimeReferenceImageLibrary>(ARSystem::Current().backend(),
+                                                                     &Application::Current().worker());
     return std::make_shared<RuntimeReferenceImageLibrary>();
 }
 

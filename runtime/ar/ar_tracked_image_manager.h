@@ -34,7 +34,8 @@ public:
     Delegate<const ARTrackedImagesChangedEventArgs&> trackedImagesChanged;
 
     bool supportsMutableLibrary() const;
-    // A new, empty library of the backend's kind: mutable when the backend supports it.
+    // A new, empty library of the backend's kind: mutable when the backend supports it; its
+    // pictures are prepared on the application's background worker.
     std::shared_ptr<RuntimeReferenceImageLibrary> CreateRuntimeLibrary() const;
     const std::shared_ptr<RuntimeReferenceImageLibrary>& referenceLibrary() const { return library; }
     // Replaces the library; the images tracked from the previous one are reported removed.

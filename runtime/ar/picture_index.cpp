@@ -1,5 +1,6 @@
 #include "runtime/ar/picture_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -52,11 +53,16 @@ std::uint32_t PictureIndex::Key(const Table& table, const Descriptor& descriptor
     return key;
 }
 
+bool PictureIndex::Indexes(std::span<const ReferenceImage> library) const
+{
+    return std::ranges::equal(library, indexed, {}, [](const ReferenceImage& image) { return image.data.get(); });
+}
+
 void PictureIndex::Update(std::span<const ReferenceImage> library)
 {
+    if (Indexes(library)) return;
     std::vector<const ReferenceImageData*> pictures;
     for (const ReferenceImage& image : library) pictures.push_back(image.data.get());
-    if (pictures == indexed) return;
     indexed = std::move(pictures);
     descriptors.clear();
     owners.clear();

@@ -27,6 +27,8 @@ class PictureIndex {
 public:
     // Rebuilds the index when the library's pictures are not those indexed.
     void Update(std::span<const ReferenceImage> library);
+    // Whether the index is over the very pictures of `library`, in its order.
+    bool Indexes(std::span<const ReferenceImage> library) const;
     // The frame's descriptors' nearest picture features that pass the ratio test against the
     // nearest feature of any other picture, grouped by library position. A picture in the
     // library twice gets the same matches at both places.

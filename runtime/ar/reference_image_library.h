@@ -1,7 +1,10 @@
 // The reference images the image tracker looks for. A mutable runtime library grows while the
 // application runs: each picture is added by a job that validates it (the backend extracts its
-// features; a picture with too few is refused) and completes when asked to, or at the next
-// frame at the latest; one refused at once (no pixels, no width) ends the same way.
+// features; a picture with too few is refused). Given the application's background worker, the
+// job prepares the picture there and the picture joins the library on the main loop when it is
+// ready; a job completed by hand is prepared (or waited for) at once. Without a worker, a job
+// runs at the next frame's input step at the latest; one refused at once (no pixels, no width)
+// ends there too.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,7 @@
 namespace rt {
 
 class ARBackend;
+class BackgroundWorker;
 class Texture;
 
 // What a backend keeps of a reference picture (its features); opaque to everyone else.
@@ -31,6 +35,7 @@ struct ReferenceImage {
 enum class AddReferenceImageJobStatus { None, Pending, Success, ErrorInvalidImage, ErrorUnknown };
 
 class AddReferenceImageJob;
+struct PreparedPictures;
 
 // The handle of a scheduled add: IsCompleted tells whether it has run, Complete runs it now.
 class JobHandle {
@@ -64,17 +69,24 @@ protected:
 class MutableRuntimeReferenceImageLibrary : public RuntimeReferenceImageLibrary,
                                             public std::enable_shared_from_this<MutableRuntimeReferenceImageLibrary> {
 public:
-    explicit MutableRuntimeReferenceImageLibrary(std::shared_ptr<ARBackend> backend);
+    // With a worker, pictures are prepared on it; it must outlive the library's jobs (the
+    // application's does: it runs what is queued before it goes).
+    explicit MutableRuntimeReferenceImageLibrary(std::shared_ptr<ARBackend> backend, BackgroundWorker* worker = nullptr);
+    ~MutableRuntimeReferenceImageLibrary() override;
 
     // Queues the validation and addition of `texture` (copied) under `name`, `widthMetres` wide.
     AddReferenceImageJobState ScheduleAddImageWithValidationJob(const Texture& texture, std::string name,
                                                                 float widthMetres);
-    // Runs every job still pending, in the order scheduled.
+    // Runs every job still pending that is not being prepared on the worker, in the order scheduled.
     void CompletePendingJobs();
 
 private:
     friend class AddReferenceImageJob;
+    void Join(ReferenceImage image);
     std::shared_ptr<ARBackend> backend;
+    BackgroundWorker* worker = nullptr;
+    // The worker's side: the pictures it prepared, in order, for the index it builds with each.
+    std::shared_ptr<PreparedPictures> prepared;
     std::vector<std::shared_ptr<AddReferenceImageJob>> pending;
 };
 

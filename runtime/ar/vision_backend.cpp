@@ -221,9 +221,16 @@ std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int 
 
 }  // namespace
 
+// An index built on the background worker, searched with once the library is the one it indexes.
+struct PreparedPictureIndex final : ReferenceLibraryIndex {
+    PictureIndex index;
+};
+
 struct VisionBackend::State {
     cv::Ptr<cv::ORB> orb;
     PictureIndex index;
+    std::shared_ptr<PreparedPictureIndex> adopted;
+    std::shared_ptr<PreparedPictureIndex> retired;  // holds the index `index` replaced
     CameraFrame frame;
     bool frameValid = false;  // whether `frame` holds the last processed picture
     cv::Mat previous;  // the last frame, for the optical flow
@@ -442,6 +449,23 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
     return {AddReferenceImageJobStatus::Success, std::move(image)};
 }
 
+std::shared_ptr<ReferenceLibraryIndex> VisionBackend::PrepareIndex(std::span<const ReferenceImage> pictures) const
+{
+    auto prepared = std::make_shared<PreparedPictureIndex>();
+    prepared->index.Update(pictures);
+    return prepared;
+}
+
+std::shared_ptr<ReferenceLibraryIndex> VisionBackend::AdoptIndex(std::shared_ptr<ReferenceLibraryIndex> index)
+{
+    auto prepared = std::dynamic_pointer_cast<PreparedPictureIndex>(index);
+    if (!prepared) return index;
+    std::shared_ptr<ReferenceLibraryIndex> spent = state->adopted ? std::move(state->adopted) : std::move(state->retired);
+    state->retired.reset();
+    state->adopted = std::move(prepared);
+    return spent;
+}
+
 const CameraFrame* VisionBackend::cameraPicture() const { return state->frameValid ? &state->frame : nullptr; }
 
 ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int maxImages)
@@ -463,6 +487,11 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
     state->KeepLibrary(library, maxImages);
 
     if (!library.empty() && maxImages > 0) {
+        if (state->adopted && state->adopted->index.Indexes(library)) {
+            // The index it replaces is let go of with the next adopted one, off the main loop.
+            std::swap(state->index, state->adopted->index);
+            state->retired = std::move(state->adopted);
+        }
         state->index.Update(library);
         const std::size_t wasFollowed = state->followed.size();
         state->Follow(grey, settings);

@@ -37,6 +37,9 @@ public:
 
     bool IsSupported() const override { return true; }
     PreparedImage PrepareImage(const Texture& texture, float widthMetres) override;
+    // The index over the pictures' features, which a frame would otherwise build on the main loop.
+    std::shared_ptr<ReferenceLibraryIndex> PrepareIndex(std::span<const ReferenceImage> pictures) const override;
+    std::shared_ptr<ReferenceLibraryIndex> AdoptIndex(std::shared_ptr<ReferenceLibraryIndex> index) override;
     ARFrame ProcessFrame(std::span<const ReferenceImage> library, int maxImages) override;
     const CameraFrame* cameraPicture() const override;
     // Frames whose features were matched against the library so far; in the others the

@@ -32,6 +32,7 @@ void BackgroundWorker::Serve()
         if (jobs.empty()) return;
         Job job = std::move(jobs.front());
         jobs.pop_front();
+        working = true;
         guard.unlock();
         std::function<void()> handOver;
         try {
@@ -44,8 +45,17 @@ void BackgroundWorker::Serve()
         }
         job = nullptr;  // what it held goes here, off the main loop
         guard.lock();
+        working = false;
         if (handOver) finished.push_back(std::move(handOver));
+        handOverReady.notify_all();
     }
+}
+
+bool BackgroundWorker::WaitForHandOver(std::chrono::steady_clock::duration timeout)
+{
+    std::unique_lock guard(lock);
+    handOverReady.wait_for(guard, timeout, [this] { return !finished.empty() || (jobs.empty() && !working); });
+    return !finished.empty();
 }
 
 void BackgroundWorker::HandOver()

@@ -6,6 +6,7 @@
 // job. Queue and HandOver are for the main loop only.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -81,6 +82,10 @@ public:
 
     // Calls the hand-overs of the work finished before this call (the main loop's load phase).
     void HandOver();
+    // Blocks the calling thread until a hand-over is ready, the worker has nothing queued or
+    // running, or `timeout` has passed: what a loop with nothing else to do waits with, rather
+    // than running empty frames against the worker for the core. Whether a hand-over is ready.
+    bool WaitForHandOver(std::chrono::steady_clock::duration timeout);
 
 private:
     using Job = std::function<std::function<void()>()>;
@@ -89,7 +94,9 @@ private:
 
     std::mutex lock;
     std::condition_variable wake;
+    std::condition_variable handOverReady;
     std::deque<Job> jobs;
+    bool working = false;
     std::vector<std::function<void()>> finished;
     bool stopping = false;
     std::thread thread;

@@ -99,7 +99,10 @@ TEST(DesktopHost, AScreenshotIsSavedScannedAndAnnouncedThroughTheJavaHost)
     const auto folder = dir.path() / "snapbox";
     std::filesystem::create_directories(folder);
     const auto script = dir.path() / "scenario.json";
-    std::ofstream(script) << Json{{"steps", {{{"capture", "../shot"}}, {{"wait", 0.1}}}}}.dump();
+    // The picture is encoded on the worker, in wall-clock time: the scenario waits for the host's call.
+    std::ofstream(script) << Json{{"steps", {{{"capture", "../shot"}},
+                                            {{"until", {{"kind", "host"}, {"method", "OnAppFinished"}}}, {"timeout", 120}}}}}
+                                 .dump();
     const auto trace = dir.path() / "trace.jsonl";
     const int status = testing_support::RunProgram({ARHUNT_SIM_BIN, "--data", data.string(), "--script", script.string(),
                                                     "--trace", trace.string()},

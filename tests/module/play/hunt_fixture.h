@@ -214,6 +214,12 @@ protected:
             for (const auto& image : library->all()) names.push_back(image.name);
         return names;
     }
+    // Whether the poster has been handed to the tracker `loads` times, is in its library (it is
+    // prepared on the worker) and the tracker is on.
+    bool PosterIn(int loads)
+    {
+        return Logic().augmentAdded == loads && AR().arTrackedImageManager->IsEnabled() && !LibraryNames().empty();
+    }
     // Shows the newest poster at `screen` (pixels) a metre from the camera, from the next frame.
     void ShowPoster(glm::vec2 screen, rt::TrackingState state = rt::TrackingState::Tracking)
     {
@@ -230,7 +236,7 @@ protected:
     void StartRound(const std::vector<Placed>& models, std::size_t placed, int countTreasure = 2)
     {
         Boot(models, countTreasure);
-        ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 1 && AR().arTrackedImageManager->IsEnabled(); }));
+        ASSERT_TRUE(Until([&] { return PosterIn(1); }));
         ShowPoster(WindowCentre());
         ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() >= placed; }));
         ASSERT_TRUE(Until([&] { return MainSceneLogic::showed; }));

@@ -1,4 +1,8 @@
 // Trigger images into the tracker, and the recognition's rules, on the controller alone.
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -49,6 +53,30 @@ protected:
         image->transform().SetPosition(rt::Camera::Main()->ScreenPointToRay(screen).GetPoint(1.0f));
         return image;
     }
+    // Runs frames until `done`; the pictures are prepared on the worker, in wall-clock time.
+    bool TickUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            app.Tick(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    std::vector<std::string> LibraryNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& image : ar->myRuntimeImageLibrary->all()) names.push_back(image.name);
+        return names;
+    }
+    void Recognise()
+    {
+        rt::ARTrackedImagesChangedEventArgs report;
+        report.updated.push_back(Seen("poster", {logic->cx, logic->cy}, rt::TrackingState::Tracking));
+        logic->OnImageChanged(report);
+        ASSERT_TRUE(logic->snaped);
+    }
     long Count(const std::string& prefix) const
     {
         const auto lines = Logger::Lines();
@@ -77,10 +105,82 @@ TEST_F(ImageTrackingTest, ImagesAreAddedUnderTheRequestIdAndNameWithTheTrackerOn
     logic->OnImageLoaded(images[2], true, std::make_shared<rt::Texture>(testing_support::FlatPicture()));
     EXPECT_EQ(logic->augmentAdded, 3) << "a picture refused by the validation still counts";
     EXPECT_TRUE(tracker->IsEnabled());
-    ASSERT_EQ(ar->myRuntimeImageLibrary->count(), 2u);
+    EXPECT_EQ(ar->myRuntimeImageLibrary->count(), 0u) << "the pictures are prepared on the worker";
+    EXPECT_THAT(Logger::Lines(), ::testing::Contains("augmentAdded已加载0/3"));
+    ASSERT_TRUE(TickUntil([&] { return ar->myRuntimeImageLibrary->count() == 2; }));
     EXPECT_EQ((*ar->myRuntimeImageLibrary)[0].name, "id-1a;7");
     EXPECT_FLOAT_EQ((*ar->myRuntimeImageLibrary)[0].size.x, 0.25f);
-    EXPECT_THAT(Logger::Lines(), ::testing::Contains("augmentAdded已加载2/3"));
+    EXPECT_EQ((*ar->myRuntimeImageLibrary)[1].name, "id-1b;7");
+}
+
+TEST_F(ImageTrackingTest, APictureLoadedAgainKeepsItsFirstNameAndStillCounts)
+{
+    logic->augmentTotal = 1;
+    const auto poster = std::make_shared<rt::Texture>(testing_support::FeatureRichPicture(3));
+    const auto changed = std::make_shared<rt::Texture>(testing_support::FeatureRichPicture(4));
+    struct Load {
+        const char* what;
+        ImageObject image;
+        std::shared_ptr<rt::Texture> picture;
+        bool added;
+    };
+    const Load loads[] = {
+        {"first", {7, "a", "u"}, poster, true},
+        {"the same again", {7, "a", "u2"}, poster, false},
+        {"a copy of the same picture", {7, "a", "u"}, std::make_shared<rt::Texture>(*poster), false},
+        {"the same picture of another event", {8, "a", "u"}, poster, true},
+        {"the same picture under another name", {7, "b", "u"}, poster, true},
+        {"the name's picture changed", {7, "a", "u"}, changed, true},
+        {"the changed one again", {7, "a", "u"}, changed, false},
+    };
+    std::vector<std::string> expected;
+    int load = 0;
+    for (const Load& l : loads) {
+        SCOPED_TRACE(l.what);
+        ar->uuid = "id-" + std::to_string(++load);
+        tracker->SetEnabled(false);
+        logic->OnImageLoaded(l.image, true, l.picture);
+        EXPECT_EQ(logic->augmentAdded, load);
+        EXPECT_TRUE(tracker->IsEnabled());
+        if (l.added) expected.push_back(ar->uuid + *l.image.imageName + ";" + std::to_string(l.image.arEventId));
+        ASSERT_TRUE(TickUntil([&] { return ar->myRuntimeImageLibrary->count() == expected.size(); }));
+        app.Tick(1.0f / 60);
+        EXPECT_EQ(LibraryNames(), expected);
+    }
+    EXPECT_EQ(Count("OnImageLoaded: a is in the tracker already, as id-1a;7"), 2);
+}
+
+TEST_F(ImageTrackingTest, AnAddAfterTheRecognitionLeavesTheTrackerOffWhateverTheOrder)
+{
+    // "a": a picture loaded, "r": the poster recognised; every order of two loads and the recognition.
+    std::size_t pictures = 0;
+    for (const std::string order : {"aar", "ara", "raa"}) {
+        SCOPED_TRACE(order);
+        pictures += 2;
+        logic->snaped = false;
+        logic->augmentTotal = logic->augmentAdded + 2;
+        tracker->SetEnabled(false);
+        int load = 0;
+        for (const char step : order) {
+            if (step == 'r') {
+                tracker->SetEnabled(true);
+                Recognise();
+            } else {
+                ++load;
+                logic->OnImageLoaded({7, order + std::to_string(load), "u"}, true,
+                                     std::make_shared<rt::Texture>(testing_support::FeatureRichPicture(static_cast<std::uint32_t>(load))));
+            }
+            if (logic->snaped) {
+                EXPECT_FALSE(tracker->IsEnabled()) << "after " << step;
+            } else {
+                EXPECT_TRUE(tracker->IsEnabled()) << "after " << step;
+            }
+            for (int frame = 0; frame < 3; ++frame) app.Tick(1.0f / 60);  // the queued job that switches it on
+            EXPECT_EQ(tracker->IsEnabled(), !logic->snaped) << "frames after " << step;
+        }
+        ASSERT_TRUE(TickUntil([&] { return ar->myRuntimeImageLibrary->count() == pictures; }));
+        EXPECT_FALSE(tracker->IsEnabled()) << "pictures joining the library switch nothing on";
+    }
 }
 
 TEST_F(ImageTrackingTest, ABrokenAddIsLoggedAndLeavesTheTrackerOff)

@@ -15,8 +15,7 @@ namespace {
 
 class ReplayTest : public HuntFixture {
 protected:
-    // What the scenes hold: objects (the AR framework's tracked images apart: the library keeps
-    // every name it was given, so each replay's poster has its own), the hunt's top-level
+    // What the scenes hold: objects (the AR framework's tracked images apart), the hunt's top-level
     // objects, anchors, waiting tasks and the listeners the controller attaches.
     struct Holdings {
         std::size_t objects = 0, huntRoots = 0, anchors = 0, tasks = 0, cacheListeners = 0, trackerListeners = 0;
@@ -49,12 +48,17 @@ protected:
     // A replay from the result, up to the next search with its models placed.
     void Replay(std::size_t plays)
     {
+        if (firstNames.empty()) firstNames = LibraryNames();
         Logic().PlayAgain();
-        ASSERT_TRUE(Until([&] { return LibraryNames().size() == plays + 1 && AR().arTrackedImageManager->IsEnabled(); }));
+        ASSERT_TRUE(Until([&] { return PosterIn(static_cast<int>(plays) + 1); }));
+        // The poster loaded again is the picture in the library already: it keeps its first name.
+        EXPECT_EQ(LibraryNames(), firstNames);
         ShowPoster(WindowCentre());
         ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
         Run(0.5);
     }
+
+    std::vector<std::string> firstNames;
 };
 
 const std::vector<Placed> kThree = {{333, "RedCube", "click_hide", "s1"},
@@ -112,7 +116,7 @@ TEST_F(ReplayTest, BadModelsAreSkippedOrAskedForAgainAndTheRoundStillEnds)
     Boot(models, /*countTreasure*/ 4, 0, 3, /*countDown*/ 12);
     std::ifstream cone(dir.Root() / "files" / "models" / "GoldCone", std::ios::binary);
     dir.File("models/Damaged", "PK\x03\x04 not really a zip").File("models/NotAModel", (std::ostringstream() << cone.rdbuf()).str());
-    ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 1 && AR().arTrackedImageManager->IsEnabled(); }));
+    ASSERT_TRUE(Until([&] { return PosterIn(1); }));
     ShowPoster(WindowCentre());
     ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
     Run(2.0);

@@ -57,7 +57,7 @@ namespace {
 TEST_F(RoundTest, RecognitionNeedsFullTrackingStrictlyInsideTheWindowAndHappensOncePerPlay)
 {
     Boot(kThree);
-    ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 1 && AR().arTrackedImageManager->IsEnabled(); }));
+    ASSERT_TRUE(Until([&] { return PosterIn(1); }));
     EXPECT_EQ(LibraryNames().size(), 1u);
     EXPECT_TRUE(LibraryNames()[0].ends_with("poster;7")) << LibraryNames()[0];
     const glm::vec2 centre = WindowCentre();
@@ -104,7 +104,7 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
 {
     const ResultCase& c = GetParam();
     Boot(kThree, /*countTreasure*/ 2, /*attendedTimes*/ 0, /*countTimes*/ 3, /*countDown*/ 12);
-    ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 1 && AR().arTrackedImageManager->IsEnabled(); }));
+    ASSERT_TRUE(Until([&] { return PosterIn(1); }));
     ShowPoster(WindowCentre());
     ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
     if (c.tap) {
@@ -135,9 +135,8 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
         EXPECT_EQ(host->Calls().back().method, "OpenAwardActivity");
         EXPECT_THAT(host->Calls().back().args, ElementsAre("s2"));
     } else if (c.playsLeftAtEnd) {
-        ASSERT_TRUE(Until([&] { return LibraryNames().size() == 2; })) << "the images are added again";
-        EXPECT_NE(LibraryNames()[1], namesBefore[0]) << "under a new name";
-        EXPECT_TRUE(LibraryNames()[1].ends_with("poster;7"));
+        ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 2; })) << "the images are loaded again";
+        EXPECT_EQ(LibraryNames(), namesBefore) << "and kept under their first names, not added again";
         EXPECT_NE(MainSceneLogic::m_Vector3MapDictionary, gridBefore) << "the grid is rebuilt with new offsets";
         EXPECT_TRUE(MainSceneLogic::m_Instantiated.empty());
         EXPECT_TRUE(Logic().awardNum.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -163,6 +164,13 @@ TEST_F(CaptureScreenshotTest, CameraOnlyLeavesOutTheUiAndTheWholeScreenShowsIt)
         auto* mgr = AddManager(c.isUi);
         mgr->CaptureScreenshot("shot");
         for (int i = 0; i < 4; ++i) app.Tick(1.0f / 60);
+        EXPECT_TRUE(bridge->calls.empty()) << "the picture is encoded on the worker, not by now";
+        // The encoding finishes in wall-clock time.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (bridge->calls.size() < 3 && std::chrono::steady_clock::now() < end) {
+            app.worker().WaitForHandOver(std::chrono::milliseconds(50));
+            app.Tick(1.0f / 60);
+        }
         const glm::ivec4 pixel = upper();
         EXPECT_EQ(pixel.r > 200 && pixel.g < 50 && pixel.b < 50, c.red) << pixel.r << "," << pixel.g << "," << pixel.b;
         if (c.panel.b > 0.5f) {

@@ -2,8 +2,11 @@
 // and a backend of the test's choice, and a recorder of the tracker's reports.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,17 @@ protected:
     void Tick(int frames = 1)
     {
         for (int i = 0; i < frames; ++i) app.Tick(1.0f / 60);
+    }
+    // Runs frames until `done` (the worker's jobs finish in wall-clock time), for 20 s at most.
+    bool TickUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            app.Tick(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     void Record(const rt::ARTrackedImagesChangedEventArgs& args)

@@ -1,3 +1,8 @@
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -98,11 +103,13 @@ TEST_F(TrackerTest, TheLibraryCountsOnlyPicturesThatPassValidation)
     }
 }
 
-TEST_F(TrackerTest, AnAddJobRunsWhenCompletedOrAtTheNextFrame)
+TEST_F(TrackerTest, AnAddJobJoinsOnALaterFrameWhenItsPictureIsPrepared)
 {
     rt::AddReferenceImageJobState job = library->ScheduleAddImageWithValidationJob(FeatureRichPicture(3), "C", 0.25f);
     // A picture refused on sight still ends at the next frame, not inside the call.
     rt::AddReferenceImageJobState refused = library->ScheduleAddImageWithValidationJob(rt::Texture{}, "D", 0.25f);
+    rt::AddReferenceImageJobState flat = library->ScheduleAddImageWithValidationJob(testing_support::FlatPicture(), "F", 0.25f);
+    rt::AddReferenceImageJobState second = library->ScheduleAddImageWithValidationJob(FeatureRichPicture(4), "E", 0.25f);
     EXPECT_FALSE(job.jobHandle.IsCompleted());
     EXPECT_FALSE(refused.jobHandle.IsCompleted());
     EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Pending);
@@ -110,11 +117,94 @@ TEST_F(TrackerTest, AnAddJobRunsWhenCompletedOrAtTheNextFrame)
     EXPECT_EQ(library->count(), 0u);
     tracker->SetEnabled(false);
     Tick();
-    EXPECT_TRUE(job.jobHandle.IsCompleted()) << "even with the tracker off";
-    EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Success);
     EXPECT_EQ(refused.status(), AddReferenceImageJobStatus::ErrorInvalidImage);
-    ASSERT_EQ(library->count(), 1u);
-    EXPECT_EQ((*library)[0].name, "C");
+    ASSERT_TRUE(TickUntil([&] { return second.jobHandle.IsCompleted(); })) << "even with the tracker off";
+    EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Success);
+    EXPECT_EQ(flat.status(), AddReferenceImageJobStatus::ErrorInvalidImage);
+    EXPECT_EQ(second.status(), AddReferenceImageJobStatus::Success);
+    ASSERT_EQ(library->count(), 2u);
+    EXPECT_EQ((*library)[0].name, "C") << "in the order scheduled";
+    EXPECT_EQ((*library)[1].name, "E");
+    EXPECT_EQ((*library)[1].index, 1u);
+}
+
+// A backend whose preparation waits until the test lets it go, to show where it runs.
+class GatedBackend : public rt::ScriptedBackend {
+public:
+    rt::PreparedImage PrepareImage(const rt::Texture& texture, float widthMetres) override
+    {
+        {
+            std::unique_lock guard(lock);
+            preparing = std::this_thread::get_id();
+            wake.wait(guard, [this] { return open; });
+        }
+        return ScriptedBackend::PrepareImage(texture, widthMetres);
+    }
+    void Open()
+    {
+        {
+            std::lock_guard guard(lock);
+            open = true;
+        }
+        wake.notify_all();
+    }
+    void Close()
+    {
+        std::lock_guard guard(lock);
+        open = false;
+        preparing = {};
+    }
+    std::thread::id Preparing()
+    {
+        std::lock_guard guard(lock);
+        return preparing;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable wake;
+    bool open = false;
+    std::thread::id preparing;
+};
+
+class TrackerWorkerTest : public ar_test::ARFixture {
+protected:
+    TrackerWorkerTest() { Install(backend); }
+    // A failed check must not leave the worker waiting: the application's end waits for it.
+    ~TrackerWorkerTest() override { backend->Open(); }
+    std::shared_ptr<GatedBackend> backend = std::make_shared<GatedBackend>();
+};
+
+TEST_F(TrackerWorkerTest, APictureIsPreparedOffTheMainLoopAndACompleteByHandWaitsForIt)
+{
+    const std::string names[] = {"joined by a frame", "completed by hand"};
+    for (std::size_t turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(names[turn]);
+        backend->Close();
+        rt::AddReferenceImageJobState job =
+            library->ScheduleAddImageWithValidationJob(FeatureRichPicture(3 + static_cast<std::uint32_t>(turn)), names[turn], 0.25f);
+        // Frames go on while the picture is being prepared.
+        ASSERT_TRUE(TickUntil([&] { return backend->Preparing() != std::thread::id(); }));
+        Tick(5);
+        EXPECT_NE(backend->Preparing(), std::this_thread::get_id());
+        EXPECT_FALSE(job.jobHandle.IsCompleted());
+        EXPECT_EQ(library->count(), turn);
+        std::thread opener([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            backend->Open();
+        });
+        if (turn == 1) {
+            job.jobHandle.Complete();
+            EXPECT_TRUE(job.jobHandle.IsCompleted());
+        } else {
+            EXPECT_TRUE(TickUntil([&] { return job.jobHandle.IsCompleted(); }));
+        }
+        opener.join();
+        EXPECT_EQ(job.status(), AddReferenceImageJobStatus::Success);
+        Tick(3);
+        ASSERT_EQ(library->count(), turn + 1) << "joined once";
+        EXPECT_EQ((*library)[turn].name, names[turn]);
+    }
 }
 
 TEST_F(TrackerTest, NoMoreImagesAreFollowedThanRequested)

@@ -106,6 +106,32 @@ TEST_F(BackgroundWorkerTest, AReleasedObjectIsDestroyedOffTheMainLoop)
     EXPECT_NE(destroyedOn->load(), mainThread);
 }
 
+TEST(BackgroundWorker, AWaitEndsWhenAHandOverIsReadyOrNothingIsLeftToWaitFor)
+{
+    rt::BackgroundWorker worker;
+    EXPECT_FALSE(worker.WaitForHandOver(std::chrono::hours(1))) << "an idle worker is not waited for";
+    std::atomic<bool> go{false};
+    int handed = 0;
+    worker.Run(
+        [&go] {
+            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 1;
+        },
+        [&](int value) { handed += value; });
+    EXPECT_FALSE(worker.WaitForHandOver(std::chrono::milliseconds(30))) << "the time-out ends it";
+    std::thread opener([&go] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        go = true;
+    });
+    EXPECT_TRUE(worker.WaitForHandOver(std::chrono::hours(1)));
+    opener.join();
+    EXPECT_EQ(handed, 0) << "waiting hands nothing over";
+    worker.HandOver();
+    EXPECT_EQ(handed, 1);
+    worker.Release(std::make_unique<int>(1));
+    EXPECT_FALSE(worker.WaitForHandOver(std::chrono::hours(1))) << "a release has nothing to hand over";
+}
+
 TEST(BackgroundWorker, GoingAwayItFinishesWhatWasQueuedAndDropsTheHandOvers)
 {
     auto destroyedOn = std::make_shared<std::atomic<std::thread::id>>();
