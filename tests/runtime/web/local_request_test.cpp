@@ -41,6 +41,7 @@ TEST_F(WebFixture, FileUrlReadsTheBytesOfTheFile)
     std::ofstream(dir.path() / "data.bin", std::ios::binary) << content;
 
     rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "data.bin"));
+    request.AllowLocalFile();
     ASSERT_TRUE(web.Send(request));
     ASSERT_TRUE(Finish(request));
     EXPECT_EQ(request.result(), rt::WebResult::Success);
@@ -56,6 +57,7 @@ TEST_F(WebFixture, MissingFileAndRefusedPortAreConnectionErrorsWithoutBody)
                                   "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x"}) {
         SCOPED_TRACE(url);
         rt::WebRequest request(rt::WebMethod::Get, url);
+        if (url.starts_with("file:")) request.AllowLocalFile();
         ASSERT_TRUE(web.Send(request));
         ASSERT_TRUE(Finish(request));
         EXPECT_EQ(request.result(), rt::WebResult::ConnectionError);
@@ -68,9 +70,21 @@ TEST_F(WebFixture, MissingFileAndRefusedPortAreConnectionErrorsWithoutBody)
 TEST_F(WebFixture, UrlsThatCannotBeSentCompleteInTheNextWebPhaseAsConnectionErrors)
 {
     LogCapture log;
-    for (const char* url : {"", "not a url", "ftp://127.0.0.1/file", "http://[::1/broken", "gopher://127.0.0.1/"}) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "secret.txt") << "local";
+    const std::string local = FileUrl(dir.path() / "secret.txt");
+    // An address from a server is fetched from the web only; a local read takes a file URL only.
+    struct Case {
+        std::string url;
+        bool localRead;
+    };
+    const Case cases[] = {{"", false},          {"not a url", false},           {"ftp://127.0.0.1/file", false},
+                          {"http://[::1/broken", false}, {"gopher://127.0.0.1/", false}, {local, false},
+                          {"FILE://" + local.substr(7), false}, {"http://127.0.0.1:1/x", true}};
+    for (const auto& [url, localRead] : cases) {
         SCOPED_TRACE(url);
         rt::WebRequest request(rt::WebMethod::Get, url);
+        if (localRead) request.AllowLocalFile();
         bool called = false;
         request.OnCompleted([&] { called = true; });
         EXPECT_FALSE(web.Send(request));
@@ -80,6 +94,7 @@ TEST_F(WebFixture, UrlsThatCannotBeSentCompleteInTheNextWebPhaseAsConnectionErro
         EXPECT_TRUE(called);
         EXPECT_EQ(request.result(), rt::WebResult::ConnectionError);
         EXPECT_FALSE(request.error().empty());
+        EXPECT_TRUE(request.text().empty());
     }
     EXPECT_EQ(web.activeCount(), 0u);
     // A refused request that goes away before its web phase is dropped uncalled.
@@ -121,6 +136,7 @@ TEST_F(WebFixture, ARequestIsSentOnlyOnce)
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "a.txt") << "a";
     rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "a.txt"));
+    request.AllowLocalFile();
     ASSERT_TRUE(web.Send(request));
     EXPECT_FALSE(web.Send(request));
     ASSERT_TRUE(Finish(request));
@@ -150,6 +166,7 @@ public:
     rt::Task<> Read(std::string url)
     {
         rt::WebRequest request(rt::WebMethod::Get, std::move(url));
+        request.AllowLocalFile();
         rt::WebClient::Current().Send(request);
         co_await request;
         text = request.text();
@@ -189,6 +206,7 @@ TEST_F(WebFixture, ATaskStoppedWhileItAwaitsARequestThatLivesOnIsNeverResumed)
     std::ofstream(dir.path() / "t.txt") << "hello";
     struct Waiter : rt::Behaviour {};
     auto request = std::make_shared<rt::WebRequest>(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    request->AllowLocalFile();
     bool resumed = false;
     bool listenerCalled = false;
     request->OnCompleted([&] { listenerCalled = true; });
@@ -215,6 +233,7 @@ TEST_F(WebFixture, AClientGoingAwayDropsItsRequestsUndoneAndTheLatestClientIsCur
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "t.txt") << "hello";
     rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    request.AllowLocalFile();
     bool called = false;
     request.OnCompleted([&] { called = true; });
     {
@@ -238,6 +257,8 @@ TEST_F(WebFixture, AbortEndsARequestInFlightAtOnceAndLeavesOthersRunning)
     std::ofstream(dir.path() / "t.txt") << "hello";
     rt::WebRequest aborted(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
     rt::WebRequest kept(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    aborted.AllowLocalFile();
+    kept.AllowLocalFile();
     bool called = false;
     aborted.OnCompleted([&] { called = true; });
     ASSERT_TRUE(web.Send(aborted));
