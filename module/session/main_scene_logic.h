@@ -27,6 +27,7 @@
 #include "module/records/event_log_info.h"
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
+#include "module/session/usage_report_queue.h"
 #include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
 #include "runtime/core/delegate.h"
@@ -214,6 +215,8 @@ private:
     using AnswerHandler = void (MainSceneLogic::*)(const HttpResponse&);
 
     rt::Task<> Report(std::string url);
+    // Starts the waiting reports while fewer than the most are out (docs/beacon.md).
+    void SendReports();
     // The start-up job that the waiting thread hands over, and the work after it.
     void OnSessionArrived();
     void StartUpWork();
@@ -261,6 +264,9 @@ private:
     // address each stored picture came from.
     std::uint64_t panelRound = 0;
     std::map<std::string, std::string> panelImageUrl;
+    // Usage reports waiting and out; shared with the report tasks, which may end after the controller.
+    std::shared_ptr<UsageReportQueue> reports = std::make_shared<UsageReportQueue>();
+    static constexpr int kReportTimeout = 10;
     // The arrangement query as last sent, for the log.
     std::string arrangementUrl;
 
