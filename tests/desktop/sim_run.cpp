@@ -107,7 +107,11 @@ SimRun RunSim(const SimSetup& setup)
                                      "--deploy", "eventApiProduction=" + base + "/api/shop/",
                                      "--deploy", "configServer=" + base,
                                      "--deploy", "trackingHost=" + base};
-    if (setup.session) args.insert(args.end(), {"--session", *setup.session});
+    if (setup.session) {
+        // Never on the command line, which every user of the machine can read.
+        std::ofstream(dir.path() / "session.txt") << *setup.session << "\n";
+        args.insert(args.end(), {"--session-file", (dir.path() / "session.txt").string()});
+    }
     if (!setup.host) args.push_back("--no-host");
     SimRun run;
     run.name = setup.name;
