@@ -257,6 +257,7 @@ private:
     struct RetryPace {
         double lastSent = -1.0e9;
         double pause = 0.0;
+        int failures = 0;  // in a row; the query gives up at a bound (docs/startup.md)
         rt::TaskHandle pending;
     };
     std::map<std::string, RetryPace, std::less<>> retryPace;
@@ -316,11 +317,19 @@ private:
     // Destroys the play's objects and empties its tables (replay and teardown).
     void ClearPlay();
     // A failed download is asked for again after a pause that doubles with each failure of the
-    // same model or image, from a quarter of a second up to 8 seconds (docs/hunt.md).
-    static double NextPause(double& pause);
+    // same model or image, from a quarter of a second up to 8 seconds, a bounded number of times
+    // (docs/hunt.md).
+    // A download that failed kMostDownloadFailures times in a row is given up (logged).
+    struct DownloadRetry {
+        double pause = 0.0;
+        int failures = 0;
+    };
+    static constexpr int kMostDownloadFailures = 12;
+    // The pause before the next try, or none when the download is given up.
+    static std::optional<double> NextPause(DownloadRetry& retry);
     rt::Task<> AskAgain(double seconds, std::function<void()> request);
-    std::map<const ModelPosition*, double> modelRetryPause;
-    std::map<std::string, double> imageRetryPause;
+    std::map<const ModelPosition*, DownloadRetry> modelRetryPause;
+    std::map<std::string, DownloadRetry> imageRetryPause;
 
     // Draws the grid's offsets.
     std::mt19937 positionRandom{std::random_device{}()};

@@ -27,6 +27,8 @@ constexpr int kArrangementTimeout = 5;
 // The pause before a failed query is sent again: the first, and the longest it grows to.
 constexpr double kFirstRetryPause = 0.5;
 constexpr double kLongestRetryPause = 4.0;
+// Failures of one query in a row after which it is no longer sent (about two minutes of tries).
+constexpr int kMostQueryFailures = 30;
 
 constexpr const char* kPlayLog = "queryEventLogInfo";
 constexpr const char* kConfiguration = "EventConfig";
@@ -84,8 +86,14 @@ void MainSceneLogic::HandJob(std::function<void()> job)
 void MainSceneLogic::Retry(const char* query, Send send)
 {
     RetryPace& pace = retryPace[query];
-    pace.pause = pace.pause <= 0.0 ? kFirstRetryPause : std::min(pace.pause * 2.0, kLongestRetryPause);
     StopTask(pace.pending);
+    if (++pace.failures >= kMostQueryFailures) {
+        Logger::Log(std::string(query) + ": no usable answer after " + std::to_string(pace.failures) +
+                    " tries; not sent again in this start-up");
+        SetErrorText(kNetworkError);
+        return;
+    }
+    pace.pause = pace.pause <= 0.0 ? kFirstRetryPause : std::min(pace.pause * 2.0, kLongestRetryPause);
     const double wait = pace.lastSent + pace.pause - rt::Time::time();
     if (wait <= 0.0) {
         (this->*send)();
@@ -108,7 +116,12 @@ void MainSceneLogic::RetryAsJob(const char* query, Send send, std::function<void
     });
 }
 
-void MainSceneLogic::Succeeded(const char* query) { retryPace[query].pause = 0.0; }
+void MainSceneLogic::Succeeded(const char* query)
+{
+    RetryPace& pace = retryPace[query];
+    pace.pause = 0.0;
+    pace.failures = 0;
+}
 
 void MainSceneLogic::GetEventLogInfo()
 {
