@@ -98,10 +98,11 @@ SimRun RunSim(const SimSetup& setup)
     Substitute(steps, poster.string());
     std::ofstream(dir.path() / "scenario.json") << json{{"steps", steps}}.dump();
 
+    const std::filesystem::path data = setup.data.empty() ? dir.path() / "data" : setup.data;
     const std::string base = server.BaseUrl();
     std::vector<std::string> args = {ARHUNT_SIM_BIN,
                                      "--realtime",
-                                     "--data", (dir.path() / "data").string(),
+                                     "--data", data.string(),
                                      "--trace", (dir.path() / "trace.jsonl").string(),
                                      "--script", (dir.path() / "scenario.json").string(),
                                      "--deploy", "eventApiProduction=" + base + "/api/shop/",
@@ -122,7 +123,7 @@ SimRun RunSim(const SimSetup& setup)
     run.requests = server.RequestLog();
     run.requestLogText.clear();
     for (const json& line : run.requests) run.requestLogText += line.dump() + "\n";
-    run.preferencesText = ReadFile(dir.path() / "data" / "preferences.json");
+    run.preferencesText = ReadFile(data / "preferences.json");
     return run;
 }
 
