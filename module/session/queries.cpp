@@ -8,6 +8,7 @@
 #include "module/frame/logger.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/session/answer_bounds.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_catalogue.h"
@@ -169,6 +170,9 @@ void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
         Succeeded(kPlayLog);
         HideErrorText();
         infoData = *answer.result;
+        infoData->attendedTimes = Bounded("attendedTimes", infoData->attendedTimes, 0, AnswerBounds::kMostPlays);
+        infoData->countTimes = Bounded("countTimes", infoData->countTimes, 0, AnswerBounds::kMostPlays);
+        infoData->countDown = Bounded("countDown", infoData->countDown, 0, AnswerBounds::kLongestRound);
         attendedTimes = infoData->attendedTimes;
         maxCountDown = infoData->countDown;
         currentSecond = infoData->countDown;
@@ -219,7 +223,7 @@ void MainSceneLogic::OnARConfigData(const HttpResponse& response)
         resultData = *answer.result;
         const ArViewWindow view = resultData->arViewWindow.value_or(ArViewWindow{});
         EventManager::EventTrigger(events::SetTitleText, view.topTitle.value_or(""));
-        countTreasure = resultData->countTreasure;
+        countTreasure = Bounded("countTreasure", resultData->countTreasure, 0, AnswerBounds::kMostTreasures);
         Logger::Log("EventConfig_OK333");
         HandJob([this] {
             if (resultData) DownLoadPanelsImages(*resultData, [this] { AfterPanelPictures(); });
@@ -315,6 +319,11 @@ void MainSceneLogic::OnEventDetail(const HttpResponse& response)
     }
     Succeeded(kArrangement);
     getedModelList = *answer.result;
+    for (ModelPosition& model : getedModelList) {
+        if (!model.patternEntity) continue;
+        model.patternEntity->start = Bounded("start", model.patternEntity->start, 0.0, AnswerBounds::kFarthestProbe);
+        model.patternEntity->end = Bounded("end", model.patternEntity->end, 0.0, AnswerBounds::kFarthestProbe);
+    }
     if (attendedTimes < maxTodayPlayTimes) {
         DownLoadModeResource();
         HideErrorText();
