@@ -116,6 +116,7 @@ SimRun RunSim(const SimSetup& setup)
     if (!setup.host) args.push_back("--no-host");
     SimRun run;
     run.name = setup.name;
+    for (const std::string& arg : args) run.commandLine += arg + " ";
     run.status = testing_support::RunProgram(args, dir.path() / "out.txt");
     run.output = testing_support::ReadTextFile(dir.path() / "out.txt");
     run.traceText = ReadFile(dir.path() / "trace.jsonl");

@@ -44,6 +44,8 @@ struct SimRun {
     std::string traceText;
     std::string requestLogText;
     std::string preferencesText;
+    // arhunt-sim's command line, as every user of the machine sees it.
+    std::string commandLine;
     std::vector<nlohmann::json> trace;
     std::vector<nlohmann::json> requests;
 
