@@ -214,7 +214,7 @@ TEST(HuntEndToEnd, AfterAHostileServerAHealthyRerunOnTheSameDataPlaysTheWholeRou
         // Hosts that are slow or failing for a while: the round is played in this very run.
         {.name = "slow and failing hosts",
          .event = WriteSignedModels,
-         .faults = json::array({Fault(kPlayLogPath, {{"fault", "status"}, {"status", 500}, {"forSeconds", 2}}),
+         .faults = json::array({Fault(kPlayLogPath, {{"fault", "status"}, {"status", 500}, {"first", 3}}),
                                 Fault(kArrangementPath, {{"fault", "hang"}, {"first", 1}}),
                                 Fault("/apis/track/track2/v2", {{"fault", "hang"}}),
                                 Fault("/files/models/BlueBall", {{"fault", "status"}, {"status", 500}, {"first", 2}})}),
@@ -238,7 +238,7 @@ TEST(HuntEndToEnd, AfterAHostileServerAHealthyRerunOnTheSameDataPlaysTheWholeRou
         const SimRun& run = hostileRuns[1];
         SCOPED_TRACE(run.Story());
         PlayedWhole(run);
-        EXPECT_GE(run.SentAt(kPlayLogPath).size(), 2u) << "the play log was asked for again after its 500";
+        EXPECT_EQ(run.SentAt(kPlayLogPath).size(), 4u) << "the play log was asked for again after each 500";
         EXPECT_EQ(run.SentAt(kArrangementPath).size(), 2u) << "the arrangement was asked for again after its time-out";
     }
 
