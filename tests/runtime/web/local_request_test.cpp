@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "runtime/core/log_capture.h"
 #include "runtime/core/scene_object.h"
@@ -129,6 +130,56 @@ TEST_F(WebFixture, AListenerThatSendsAgainAtOnceAfterARefusalWaitsAFrameEachTime
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(kTries));
     EXPECT_EQ(deepest, 1);
     for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], static_cast<std::int64_t>(i + 1));
+}
+
+// Answers one request on loopback with `answer`, on a thread of its own.
+class OneAnswer {
+public:
+    explicit OneAnswer(std::string answer) : listenFd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listenFd, 1);
+        socklen_t length = sizeof address;
+        getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this, answer = std::move(answer)] {
+            const int connection = accept(listenFd, nullptr, nullptr);
+            if (connection < 0) return;
+            char buffer[4096];
+            [[maybe_unused]] const auto got = read(connection, buffer, sizeof buffer);
+            [[maybe_unused]] const auto sent = write(connection, answer.data(), answer.size());
+            shutdown(connection, SHUT_RDWR);
+            close(connection);
+        });
+    }
+    ~OneAnswer()
+    {
+        shutdown(listenFd, SHUT_RDWR);
+        close(listenFd);
+        thread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/x"; }
+
+private:
+    int listenFd;
+    int port = 0;
+    std::thread thread;
+};
+
+TEST_F(WebFixture, ARedirectToALocalFileIsNeverFollowed)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "secret.txt") << "local";
+    OneAnswer server("HTTP/1.1 302 Found\r\nLocation: " + FileUrl(dir.path() / "secret.txt") +
+                     "\r\nContent-Length: 0\r\n\r\n");
+    rt::WebRequest request(rt::WebMethod::Get, server.Url());
+    ASSERT_TRUE(web.Send(request));
+    ASSERT_TRUE(Finish(request));
+    EXPECT_EQ(request.result(), rt::WebResult::ConnectionError) << request.error();
+    EXPECT_EQ(request.text().find("local"), std::string::npos);
 }
 
 TEST_F(WebFixture, ARequestIsSentOnlyOnce)
