@@ -131,9 +131,13 @@ TEST_F(BeaconTest, ATrackingHostThatNeverAnswersCostsTheQueriesToItNothing)
     }
     EXPECT_TRUE(TickUntil([&] { return std::ranges::all_of(queries, [](const auto& q) { return q->isDone(); }); }));
     for (const auto& query : queries) EXPECT_EQ(query->responseCode(), 404) << query->error();
-    const auto log = hanging.RequestLog();
-    EXPECT_EQ(std::ranges::count_if(log, [](const auto& line) { return line["path"] == "/apis/track/track2/v2"; }), 2)
-        << "only two reports are out at a time";
+    const auto reportsSeen = [&] {
+        const auto log = hanging.RequestLog();
+        return std::ranges::count_if(log, [](const auto& line) { return line["path"] == "/apis/track/track2/v2"; });
+    };
+    EXPECT_TRUE(TickUntil([&] { return reportsSeen() >= 2; }));
+    for (int i = 0; i < 20; ++i) TickUntil([] { return false; }, 0.005);
+    EXPECT_EQ(reportsSeen(), 2) << "only two reports are out at a time";
 }
 
 }  // namespace
