@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 
 #include "runtime/device/permissions.h"
 
@@ -12,7 +14,7 @@ namespace {
 const char* const kUsage =
     "usage: arhunt-sim [--content DIR] [--data DIR] [--deploy KEY=VALUE]... [--frames N] [--dt SECONDS]\n"
     "                  [--trace FILE] [--script FILE] [--audio openal|silent]\n"
-    "                  [--session \"USER;DEVICE;TOKEN;EVENT\"] [--no-host] [--no-ar] [--realtime]\n"
+    "                  [--session-file FILE|-] [--no-host] [--no-ar] [--realtime]\n"
     "                  [--window] [--draw] [--out DIR] [--verbose]\n"
     "                  [--refuse-permission NAME[:N]]... [--safe-area X,Y,W,H]\n"
     "  --content DIR   content folder (default: the repository's content/, found from the executable)\n"
@@ -23,7 +25,10 @@ const char* const kUsage =
     "  --trace FILE    write the trace as JSON lines\n"
     "  --script FILE   run the scenario FILE (docs/scenario.md) instead of --frames\n"
     "  --audio openal|silent  play sounds on the OpenAL device, or keep them silent (default)\n"
-    "  --session TEXT  the host sends CallAppFun with this session string before the first frame\n"
+    "  --session-file FILE  the host sends CallAppFun with the session string read from FILE (- : standard\n"
+    "                  input) before the first frame; its first line, without the line end\n"
+    "  --session TEXT  the same with the string itself (every user of the machine sees a command line:\n"
+    "                  keep tokens out of it)\n"
     "  --no-host       run without the Java host classes: every host call fails, messages go straight in\n"
     "  --no-ar         run without the AR backend: AR is unsupported and the tracker gets no images\n"
     "  --realtime      each frame waits until the wall clock reaches its virtual time (a window always runs in real time)\n"
@@ -54,6 +59,21 @@ std::optional<glm::ivec4> ParseArea(const std::string& text)
     }
     if (area.x < 0 || area.y < 0 || area.z <= 0 || area.w <= 0) return std::nullopt;
     return area;
+}
+
+// The first line of the file (or of standard input for "-"), without its line end.
+std::optional<std::string> ReadSessionFile(const std::string& name)
+{
+    std::ifstream file;
+    if (name != "-") {
+        file.open(name, std::ios::binary);
+        if (!file) return std::nullopt;
+    }
+    std::istream& in = name == "-" ? std::cin : file;
+    std::string line;
+    if (!std::getline(in, line) && line.empty()) return std::nullopt;
+    if (line.ends_with('\r')) line.pop_back();
+    return line;
 }
 
 }  // namespace
@@ -100,6 +120,10 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
             options.out = value;
         } else if (flag == "--session") {
             options.session = value;
+        } else if (flag == "--session-file") {
+            std::optional<std::string> session = ReadSessionFile(value);
+            if (!session) return fail("cannot read --session-file " + std::string(value));
+            options.session = std::move(*session);
         } else if (flag == "--refuse-permission") {
             const std::string text = value;
             const std::size_t colon = text.rfind(':');

@@ -1,5 +1,6 @@
 #include "module/net/cache_file_name.h"
 
+#include "runtime/web/digest.h"
 #include "runtime/web/url_encoding.h"
 
 namespace arhunt {
@@ -7,6 +8,7 @@ namespace arhunt {
 namespace {
 
 constexpr char kEncodedMark = '%';
+constexpr std::string_view kHashedMark = "%#";
 
 bool IsPlainFileName(std::string_view name)
 {
@@ -19,8 +21,9 @@ bool IsPlainFileName(std::string_view name)
 
 std::string CacheFileName(std::string_view name)
 {
-    if (IsPlainFileName(name)) return std::string(name);
-    return kEncodedMark + rt::EscapeUrlValue(name);
+    std::string file = IsPlainFileName(name) ? std::string(name) : kEncodedMark + rt::EscapeUrlValue(name);
+    if (file.size() <= kLongestCacheFileName) return file;
+    return std::string(kHashedMark) + rt::Sha256Hex(name);
 }
 
 bool CacheCanStore(std::string_view name, std::string_view suffix)

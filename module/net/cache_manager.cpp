@@ -7,6 +7,7 @@
 #include "module/net/local_versions.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/core/resources.h"
+#include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
 #include "runtime/device/preferences.h"
 #include "runtime/web/web_request.h"
@@ -40,6 +41,9 @@ void CacheManager::Init()
         Logger::Log("CacheManager: no persistent data folder; the cache stays off");
     } else {
         cachePath = rt::PersistentData::Folder().string() + "/Cache";
+        // A kill in the middle of storing a file leaves its temporary file behind.
+        if (const std::size_t removed = rt::Files::RemoveUnfinishedWrites(cachePath))
+            Logger::Log("CacheManager: removed " + std::to_string(removed) + " unfinished files of an earlier run");
     }
     localVersionDictionary.clear();
     LoadLocalVersions();

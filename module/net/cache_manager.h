@@ -85,17 +85,23 @@ private:
     struct BundleDownload {
         std::shared_ptr<rt::WebRequest> request;
         std::string version;
-        std::shared_ptr<rt::BackgroundJob<bool>> store;
+        // Empty once stored; otherwise why not.
+        std::shared_ptr<rt::BackgroundJob<std::string>> store;
         bool versionSaved = false;
     };
     // Downloads the bundle of `name` (or joins its download) and stores it with its version;
     // false, with the reason logged, when it could not be fetched or stored.
     rt::Task<bool> DownloadBundle(std::string name, std::string version, std::string url, std::filesystem::path file);
+    // Whether the stored `file` still has the MD5 `sign` names (read and hashed on the worker).
+    rt::Task<bool> StoredMatchesSign(std::filesystem::path file, std::string sign);
     // The bundle stored for `name`, loaded once: tasks that ask while it loads share the load.
     // Null when the file is not a bundle; the file is then removed.
     rt::Task<std::shared_ptr<rt::AssetBundle>> LoadBundle(std::string name, std::filesystem::path file);
     // A GET with the three headers every request of the cache carries.
     static std::unique_ptr<rt::WebRequest> MakeRequest(const std::string& url);
+    // A picture's request: a read of the cache's own file when `stored`, else a download of at
+    // most kPictureCap bytes.
+    static std::unique_ptr<rt::WebRequest> MakeImageRequest(const std::string& url, bool stored);
     // Whether Init has set the cache folder; logs the refused operation otherwise.
     bool IsReady(const char* operation) const;
     // A request refused for want of a cache folder: its failure is reported on the next frame.

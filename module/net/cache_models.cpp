@@ -5,14 +5,33 @@
 #include <span>
 
 #include "module/frame/logger.h"
+#include "module/net/body_caps.h"
 #include "module/net/cache_file_name.h"
 #include "module/net/cache_manager.h"
 #include "runtime/core/application.h"
 #include "runtime/device/files.h"
+#include "runtime/web/digest.h"
 #include "runtime/web/web_client.h"
 #include "runtime/web/web_request.h"
 
 namespace arhunt {
+
+namespace {
+
+std::span<const std::byte> BytesOf(const std::string& body) { return std::as_bytes(std::span(body)); }
+
+}  // namespace
+
+rt::Task<bool> CacheManager::StoredMatchesSign(std::filesystem::path file, std::string sign)
+{
+    // Reading and hashing megabytes would hold up the frame.
+    const auto check = rt::Application::Current().worker().Start([file = std::move(file), sign = std::move(sign)] {
+        const auto bytes = rt::Files::ReadAllBytes(file);
+        return bytes && rt::MatchesMd5Sign(std::as_bytes(std::span(*bytes)), sign);
+    });
+    co_await check;
+    co_return check->result();
+}
 
 rt::Task<> CacheManager::SaveAssetBundle(std::shared_ptr<ModelPosition> modelPosition)
 {
@@ -33,7 +52,19 @@ rt::Task<> CacheManager::SaveAssetBundle(std::shared_ptr<ModelPosition> modelPos
     const std::filesystem::path file = folder / CacheFileName(name);
 
     const auto stored = localVersionDictionary.find(name);
-    if (rt::Files::Exists(file) && stored != localVersionDictionary.end() && stored->second == version) {
+    bool useStored = rt::Files::Exists(file) && stored != localVersionDictionary.end() && stored->second == version;
+    // A stored file that no longer has the bytes its sign names (damaged, or written by
+    // someone else) is dropped and fetched again. Checked once per run, before its first load.
+    if (useStored && rt::IsMd5Sign(version) && !abDic.contains(name) && !bundleLoads.contains(name)) {
+        auto check = StoredMatchesSign(file, version);
+        if (!co_await check) {
+            Logger::Log("CacheManager: the stored model " + name + " no longer matches its sign " + version +
+                        "; removed, fetched again");
+            rt::Files::Delete(file);
+            useStored = false;
+        }
+    }
+    if (useStored) {
         Logger::Log("!!!!!!needUpdate" + name);
     } else {
         Logger::Log("needUpdate" + name);
@@ -70,6 +101,7 @@ rt::Task<bool> CacheManager::DownloadBundle(std::string name, std::string versio
     if (!slot || slot->version != version) {
         rt::Files::Delete(file);
         slot = std::make_shared<BundleDownload>(BundleDownload{MakeRequest(url), version, nullptr, false});
+        slot->request->SetMaxBodyBytes(kBundleCap);
         rt::WebClient::Current().Send(*slot->request);
     }
     const auto download = slot;
@@ -82,15 +114,20 @@ rt::Task<bool> CacheManager::DownloadBundle(std::string name, std::string versio
         co_return false;
     }
     if (!download->store) {
-        // Writing and syncing megabytes would hold up the frame; the worker also lets the body go.
-        download->store = rt::Application::Current().worker().Start([file, body = download->request->TakeBody()] {
-            return rt::Files::WriteAllBytesAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        // Hashing, writing and syncing megabytes would hold up the frame; the worker also lets
+        // the body go. Bytes that are not the ones the sign names are never stored.
+        download->store = rt::Application::Current().worker().Start([file, version, body = download->request->TakeBody()] {
+            if (rt::IsMd5Sign(version) && !rt::MatchesMd5Sign(BytesOf(body), version))
+                return "its bytes (MD5 " + rt::Md5Hex(BytesOf(body)) + ") do not match the sign " + version + "; not stored";
+            const bool written =
+                rt::Files::WriteAllBytesAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+            return written ? std::string() : std::string("could not be stored");
         });
     }
     const auto store = download->store;
     co_await store;
-    if (!store->result()) {
-        Logger::Log("CacheManager: model " + name + " could not be stored");
+    if (!store->result().empty()) {
+        Logger::Log("CacheManager: model " + name + " " + store->result());
         co_return false;
     }
     if (!download->versionSaved) {

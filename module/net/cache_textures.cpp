@@ -6,6 +6,7 @@
 #include <span>
 
 #include "module/frame/logger.h"
+#include "module/net/body_caps.h"
 #include "module/net/cache_file_name.h"
 #include "module/net/cache_manager.h"
 #include "runtime/assets/texture.h"
@@ -101,6 +102,16 @@ std::shared_ptr<rt::Texture> TextureOf(const DecodedImage& decoded, const rt::We
 
 }  // namespace
 
+std::unique_ptr<rt::WebRequest> CacheManager::MakeImageRequest(const std::string& url, bool stored)
+{
+    auto request = MakeRequest(url);
+    // Only the cache's own file is read from the device; an address from an answer is fetched
+    // from the web, whatever it says.
+    if (stored) request->AllowLocalFile();
+    request->SetMaxBodyBytes(kPictureCap);
+    return request;
+}
+
 std::filesystem::path CacheManager::TriggerImageFile(const ImageObject& imageObject) const
 {
     return std::filesystem::path(cachePath + imageDir + "/" + std::to_string(imageObject.arEventId)) /
@@ -121,7 +132,7 @@ rt::Task<> CacheManager::LoadTexture(ImageObject imageObject)
 
 rt::Task<> CacheManager::DownLoadTextureByWebRequest(ImageObject imageObject, ImageFile file)
 {
-    auto request = MakeRequest(file.stored ? FileUrl(file.path) : imageObject.triggerUrl.value_or(""));
+    auto request = MakeImageRequest(file.stored ? FileUrl(file.path) : imageObject.triggerUrl.value_or(""), file.stored);
     if (textureCacheEvent.Empty()) co_return;
     Logger::Log("textureCacheEvent------------");
     rt::WebClient::Current().Send(*request);
@@ -158,7 +169,7 @@ rt::Task<> CacheManager::LoadTexture(std::string imageUrl, std::string imageName
 
 rt::Task<> CacheManager::DownLoadTextureByWebRequest(std::string url, ImageFile file, TextureCallback callback)
 {
-    auto request = MakeRequest(url);
+    auto request = MakeImageRequest(url, file.stored);
     std::shared_ptr<rt::Texture> texture;
     if (!textureCacheEvent.Empty()) {
         Logger::Log("url" + url);

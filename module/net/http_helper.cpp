@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "module/frame/deploy_settings.h"
+#include "module/net/body_caps.h"
 #include "module/frame/logger.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/web/web_client.h"
@@ -36,6 +37,7 @@ std::unique_ptr<rt::WebRequest> MakeRequest(rt::WebMethod method, const std::str
 {
     auto request = std::make_unique<rt::WebRequest>(method, url);
     request->SetTimeout(timeout);
+    request->SetMaxBodyBytes(kQueryAnswerCap);
     request->SetRequestHeader("Content-Type", kContentType);
     request->SetRequestHeader("User-Agent", kUserAgent);
     return request;
@@ -170,6 +172,12 @@ rt::Task<> HttpHelper::Exchange(std::unique_ptr<rt::WebRequest> request, HttpHel
         rt::WebClient::Current().Refuse(*request, problem);
     }
     co_await *request;
+    // The callers log only the code; why an answer was not taken (cut short, over its cap, a
+    // time-out) is told here, once.
+    if (problem.empty() && (request->result() == rt::WebResult::ConnectionError ||
+                            request->result() == rt::WebResult::DataProcessingError)) {
+        Logger::Log("HttpHelper: no usable answer from " + request->url() + ": " + request->error());
+    }
     const HttpResponse response = ResponseOf(*request);
     request.reset();
     if (callback) callback(response);

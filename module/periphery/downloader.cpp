@@ -1,6 +1,7 @@
 #include "module/periphery/downloader.h"
 
 #include "module/frame/logger.h"
+#include "module/net/body_caps.h"
 #include "module/net/cache_file_name.h"
 #include "module/net/local_versions.h"
 #include "module/play/avatar_controller.h"
@@ -14,6 +15,7 @@
 #include "runtime/input/input.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/render/camera.h"
+#include "runtime/web/digest.h"
 #include "runtime/web/web_client.h"
 #include "runtime/web/web_request.h"
 
@@ -72,6 +74,7 @@ rt::Task<> Downloader::ReallyLoadResAsync(std::string url, std::string abName, s
         Logger::Log(needUpdate ? "needUpdate" : "!needUpdate");
         if (needUpdate) {
             auto request = std::make_unique<rt::WebRequest>(rt::WebMethod::Get, url);
+            request->SetMaxBodyBytes(kBundleCap);
             rt::WebClient::Current().Send(*request);
             while (!request->isDone()) {
                 Logger::Log(std::to_string(request->progress()));
@@ -82,6 +85,10 @@ rt::Task<> Downloader::ReallyLoadResAsync(std::string url, std::string abName, s
                 co_return;
             }
             const std::string body = request->TakeBody();
+            if (rt::IsMd5Sign(md5) && !rt::MatchesMd5Sign(std::as_bytes(std::span(body)), md5)) {
+                Logger::Log("Downloader: " + abName + ": the bytes do not match the sign " + md5 + "; not stored");
+                co_return;
+            }
             if (!rt::Files::WriteAllBytesAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()))) {
                 Logger::Log("Downloader: could not store " + file.string());
                 co_return;

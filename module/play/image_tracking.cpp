@@ -40,8 +40,13 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
     ARManager* ar = ARManager::Instance.Get();
     const std::string name = (ar ? ar->uuid : std::string()) + t.imageName.value_or("") + ";" + std::to_string(t.arEventId);
     if (!successed) {
-        const double pause = NextPause(imageRetryPause[t.imageName.value_or("")]);
-        StartTask(AskAgain(pause, [t] {
+        const std::optional<double> pause = NextPause(imageRetryPause[t.imageName.value_or("")]);
+        if (!pause) {
+            Logger::Log("OnImageLoaded: the trigger image " + t.imageName.value_or("") + " failed " +
+                        std::to_string(kMostDownloadFailures) + " times; given up in this start-up");
+            return;
+        }
+        StartTask(AskAgain(*pause, [t] {
             if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadTexture(t);
         }));
         return;

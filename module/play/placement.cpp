@@ -58,10 +58,11 @@ rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPositi
     }
 }
 
-double MainSceneLogic::NextPause(double& pause)
+std::optional<double> MainSceneLogic::NextPause(DownloadRetry& retry)
 {
-    pause = pause <= 0.0 ? 0.25 : std::min(pause * 2.0, 8.0);
-    return pause;
+    if (++retry.failures >= kMostDownloadFailures) return std::nullopt;
+    retry.pause = retry.pause <= 0.0 ? 0.25 : std::min(retry.pause * 2.0, 8.0);
+    return retry.pause;
 }
 
 rt::Task<> MainSceneLogic::AskAgain(double seconds, std::function<void()> request)
@@ -83,9 +84,14 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
         return;
     }
     if (!succeed) {
-        const double pause = NextPause(modelRetryPause[t.get()]);
-        Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + NumberText(static_cast<float>(pause)) + " s");
-        StartTask(AskAgain(pause, [this, t] {
+        const std::optional<double> pause = NextPause(modelRetryPause[t.get()]);
+        if (!pause) {
+            Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed " + std::to_string(kMostDownloadFailures) +
+                        " times; given up in this play");
+            return;
+        }
+        Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + NumberText(static_cast<float>(*pause)) + " s");
+        StartTask(AskAgain(*pause, [this, t] {
             if (!RequestedInThisPlay(t)) return;
             if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
         }));

@@ -28,6 +28,7 @@
 #include "module/records/event_log_info.h"
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
+#include "module/session/usage_report_queue.h"
 #include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
 #include "runtime/core/delegate.h"
@@ -215,6 +216,8 @@ private:
     using AnswerHandler = void (MainSceneLogic::*)(const HttpResponse&);
 
     rt::Task<> Report(std::string url);
+    // Starts the waiting reports while fewer than the most are out (docs/beacon.md).
+    void SendReports();
     // The start-up job that the waiting thread hands over, and the work after it.
     void OnSessionArrived();
     void StartUpWork();
@@ -255,6 +258,7 @@ private:
     struct RetryPace {
         double lastSent = -1.0e9;
         double pause = 0.0;
+        int failures = 0;  // in a row; the query gives up at a bound (docs/startup.md)
         rt::TaskHandle pending;
     };
     std::map<std::string, RetryPace, std::less<>> retryPace;
@@ -262,6 +266,9 @@ private:
     // address each stored picture came from.
     std::uint64_t panelRound = 0;
     std::map<std::string, std::string> panelImageUrl;
+    // Usage reports waiting and out; shared with the report tasks, which may end after the controller.
+    std::shared_ptr<UsageReportQueue> reports = std::make_shared<UsageReportQueue>();
+    static constexpr int kReportTimeout = 10;
     // The arrangement query as last sent, for the log.
     std::string arrangementUrl;
 
@@ -311,11 +318,19 @@ private:
     // Destroys the play's objects and empties its tables (replay and teardown).
     void ClearPlay();
     // A failed download is asked for again after a pause that doubles with each failure of the
-    // same model or image, from a quarter of a second up to 8 seconds (docs/hunt.md).
-    static double NextPause(double& pause);
+    // same model or image, from a quarter of a second up to 8 seconds, a bounded number of times
+    // (docs/hunt.md).
+    // A download that failed kMostDownloadFailures times in a row is given up (logged).
+    struct DownloadRetry {
+        double pause = 0.0;
+        int failures = 0;
+    };
+    static constexpr int kMostDownloadFailures = 12;
+    // The pause before the next try, or none when the download is given up.
+    static std::optional<double> NextPause(DownloadRetry& retry);
     rt::Task<> AskAgain(double seconds, std::function<void()> request);
-    std::map<const ModelPosition*, double> modelRetryPause;
-    std::map<std::string, double> imageRetryPause;
+    std::map<const ModelPosition*, DownloadRetry> modelRetryPause;
+    std::map<std::string, DownloadRetry> imageRetryPause;
 
     // Draws the grid's offsets.
     std::mt19937 positionRandom{std::random_device{}()};

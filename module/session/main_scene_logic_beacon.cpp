@@ -2,6 +2,7 @@
 
 #include "module/frame/deploy_settings.h"
 #include "module/frame/logger.h"
+#include "module/net/body_caps.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "runtime/core/component_registry.h"
@@ -31,16 +32,41 @@ void MainSceneLogic::GetData(const std::string& tea, const std::string& tel, con
     Get(url);
 }
 
+namespace {
+
+// Ends a report however its task ends (a stopped task included), and sends the next.
+struct ReportEnd {
+    std::shared_ptr<UsageReportQueue> queue;
+    ~ReportEnd() { queue->Ended(); }
+};
+
+}  // namespace
+
 void MainSceneLogic::Get(const std::string& url)
 {
-    StartTask(Report(url));
+    if (reports->Push(url)) {
+        Logger::Log("usage beacon: the tracking host is behind; the oldest waiting report dropped (" +
+                    std::to_string(reports->dropped()) + " so far)");
+    }
+    SendReports();
+}
+
+void MainSceneLogic::SendReports()
+{
+    while (std::optional<std::string> url = reports->Next()) StartTask(Report(std::move(*url)));
 }
 
 rt::Task<> MainSceneLogic::Report(std::string url)
 {
-    // Reports are dropped silently, whatever happens to them.
-    rt::WebRequest request(rt::WebMethod::Get, std::move(url));
-    if (rt::WebClient::Current().Send(request)) co_await request;
+    {
+        const ReportEnd end{reports};
+        // Reports are dropped silently, whatever happens to them.
+        rt::WebRequest request(rt::WebMethod::Get, std::move(url));
+        request.SetTimeout(kReportTimeout);
+        request.SetMaxBodyBytes(kReportAnswerCap);
+        if (rt::WebClient::Current().Send(request)) co_await request;
+    }
+    SendReports();
 }
 
 }  // namespace arhunt

@@ -8,6 +8,7 @@
 #include "module/frame/logger.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/session/answer_bounds.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_catalogue.h"
@@ -27,6 +28,8 @@ constexpr int kArrangementTimeout = 5;
 // The pause before a failed query is sent again: the first, and the longest it grows to.
 constexpr double kFirstRetryPause = 0.5;
 constexpr double kLongestRetryPause = 4.0;
+// Failures of one query in a row after which it is no longer sent (about two minutes of tries).
+constexpr int kMostQueryFailures = 30;
 
 constexpr const char* kPlayLog = "queryEventLogInfo";
 constexpr const char* kConfiguration = "EventConfig";
@@ -84,8 +87,14 @@ void MainSceneLogic::HandJob(std::function<void()> job)
 void MainSceneLogic::Retry(const char* query, Send send)
 {
     RetryPace& pace = retryPace[query];
-    pace.pause = pace.pause <= 0.0 ? kFirstRetryPause : std::min(pace.pause * 2.0, kLongestRetryPause);
     StopTask(pace.pending);
+    if (++pace.failures >= kMostQueryFailures) {
+        Logger::Log(std::string(query) + ": no usable answer after " + std::to_string(pace.failures) +
+                    " tries; not sent again in this start-up");
+        SetErrorText(kNetworkError);
+        return;
+    }
+    pace.pause = pace.pause <= 0.0 ? kFirstRetryPause : std::min(pace.pause * 2.0, kLongestRetryPause);
     const double wait = pace.lastSent + pace.pause - rt::Time::time();
     if (wait <= 0.0) {
         (this->*send)();
@@ -108,7 +117,12 @@ void MainSceneLogic::RetryAsJob(const char* query, Send send, std::function<void
     });
 }
 
-void MainSceneLogic::Succeeded(const char* query) { retryPace[query].pause = 0.0; }
+void MainSceneLogic::Succeeded(const char* query)
+{
+    RetryPace& pace = retryPace[query];
+    pace.pause = 0.0;
+    pace.failures = 0;
+}
 
 void MainSceneLogic::GetEventLogInfo()
 {
@@ -156,6 +170,9 @@ void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
         Succeeded(kPlayLog);
         HideErrorText();
         infoData = *answer.result;
+        infoData->attendedTimes = Bounded("attendedTimes", infoData->attendedTimes, 0, AnswerBounds::kMostPlays);
+        infoData->countTimes = Bounded("countTimes", infoData->countTimes, 0, AnswerBounds::kMostPlays);
+        infoData->countDown = Bounded("countDown", infoData->countDown, 0, AnswerBounds::kLongestRound);
         attendedTimes = infoData->attendedTimes;
         maxCountDown = infoData->countDown;
         currentSecond = infoData->countDown;
@@ -206,7 +223,7 @@ void MainSceneLogic::OnARConfigData(const HttpResponse& response)
         resultData = *answer.result;
         const ArViewWindow view = resultData->arViewWindow.value_or(ArViewWindow{});
         EventManager::EventTrigger(events::SetTitleText, view.topTitle.value_or(""));
-        countTreasure = resultData->countTreasure;
+        countTreasure = Bounded("countTreasure", resultData->countTreasure, 0, AnswerBounds::kMostTreasures);
         Logger::Log("EventConfig_OK333");
         HandJob([this] {
             if (resultData) DownLoadPanelsImages(*resultData, [this] { AfterPanelPictures(); });
@@ -302,6 +319,11 @@ void MainSceneLogic::OnEventDetail(const HttpResponse& response)
     }
     Succeeded(kArrangement);
     getedModelList = *answer.result;
+    for (ModelPosition& model : getedModelList) {
+        if (!model.patternEntity) continue;
+        model.patternEntity->start = Bounded("start", model.patternEntity->start, 0.0, AnswerBounds::kFarthestProbe);
+        model.patternEntity->end = Bounded("end", model.patternEntity->end, 0.0, AnswerBounds::kFarthestProbe);
+    }
     if (attendedTimes < maxTodayPlayTimes) {
         DownLoadModeResource();
         HideErrorText();

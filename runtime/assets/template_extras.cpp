@@ -1,5 +1,6 @@
 #include "runtime/assets/template_extras.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "runtime/core/json_values.h"
@@ -99,16 +100,18 @@ ColliderExtras ReadCollider(const Fields& f)
 
 ParticleSystemExtras ReadParticles(const Fields& f)
 {
+    // A bundle comes from a server: the values are bounded here (docs/bundle-format.md), so that
+    // no count, rate or lifetime can make a frame draw without end.
     ParticleSystemExtras p;
     p.playOnAwake = f.Flag("playOnAwake", p.playOnAwake);
-    p.duration = f.Number("duration", p.duration);
+    p.duration = std::clamp(f.Number("duration", p.duration), 0.0f, kParticleLimits.longestDuration);
     p.loop = f.Flag("loop", p.loop);
-    p.startLifetime = f.Number("startLifetime", p.startLifetime);
-    p.startSpeed = f.Number("startSpeed", p.startSpeed);
-    p.startSize = f.Number("startSize", p.startSize);
+    p.startLifetime = std::clamp(f.Number("startLifetime", p.startLifetime), 0.0f, kParticleLimits.longestLifetime);
+    p.startSpeed = std::clamp(f.Number("startSpeed", p.startSpeed), -kParticleLimits.fastestSpeed, kParticleLimits.fastestSpeed);
+    p.startSize = std::clamp(f.Number("startSize", p.startSize), 0.0f, kParticleLimits.largestSize);
     p.startColor = f.Vector<4>("startColor", p.startColor);
-    p.maxParticles = f.Integer("maxParticles", p.maxParticles);
-    p.emissionRate = f.Number("emissionRate", p.emissionRate);
+    p.maxParticles = std::clamp(f.Integer("maxParticles", p.maxParticles), 0, kParticleLimits.mostParticles);
+    p.emissionRate = std::clamp(f.Number("emissionRate", p.emissionRate), 0.0f, kParticleLimits.highestRate);
     return p;
 }
 

@@ -36,6 +36,18 @@ struct AudioSourceExtras {
 
 using ParticleSystemExtras = ParticleSettings;
 
+// The bounds a bundle's particle values are held to when read (docs/bundle-format.md): at most
+// mostParticles live at once, so a frame draws a bounded number whatever the bundle says.
+struct ParticleLimits {
+    float longestDuration = 600.0f;
+    float longestLifetime = 60.0f;
+    float fastestSpeed = 100.0f;
+    float largestSize = 10.0f;
+    int mostParticles = 1000;
+    float highestRate = 1000.0f;
+};
+inline constexpr ParticleLimits kParticleLimits{};
+
 struct AnimatorExtras {
     struct State {
         std::string name;

@@ -8,11 +8,22 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "runtime/core/platform_log.h"
 
 namespace rt {
 namespace {
+
+// What an atomic write puts after the file's name while it writes; mkstemp fills the X's.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::string_view kTempPattern = ".tmp-XXXXXX";
+
+bool IsUnfinishedWrite(const std::string& name)
+{
+    if (name.size() <= kTempPattern.size()) return false;
+    return name.compare(name.size() - kTempPattern.size(), kTempMark.size(), kTempMark) == 0;
+}
 
 bool Fail(const std::filesystem::path& file, const char* step, int error)
 {
@@ -64,7 +75,7 @@ bool Files::WriteAllBytesAtomic(const std::filesystem::path& file, std::span<con
 {
     const std::filesystem::path folder = file.parent_path();
     if (!folder.empty() && !CreateDirectory(folder)) return Fail(file, "folder", errno ? errno : EIO);
-    std::string temp = file.string() + ".tmp-XXXXXX";
+    std::string temp = file.string() + std::string(kTempPattern);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Fail(file, "create", errno);
     // mkstemp makes the file owner-only; it is given its mode before anything is written.
@@ -87,6 +98,20 @@ bool Files::WriteAllBytesAtomic(const std::filesystem::path& file, std::span<con
 bool Files::WriteAllTextAtomic(const std::filesystem::path& file, std::string_view text, unsigned mode)
 {
     return WriteAllBytesAtomic(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, mode);
+}
+
+std::size_t Files::RemoveUnfinishedWrites(const std::filesystem::path& folder)
+{
+    std::size_t removed = 0;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (entry->is_regular_file(error) && IsUnfinishedWrite(entry->path().filename().string()) &&
+            std::filesystem::remove(entry->path(), error)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool Files::Exists(const std::filesystem::path& file)

@@ -23,6 +23,10 @@ public:
     // while it is written).
     static bool WriteAllBytesAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, unsigned mode = 0644);
     static bool WriteAllTextAtomic(const std::filesystem::path& file, std::string_view text, unsigned mode = 0644);
+    // Removes the temporary files that atomic writes under `folder` (at any depth) left behind
+    // when the process was killed mid-write; returns how many. Only for a folder whose writes
+    // are all made by this process (no write may run meanwhile).
+    static std::size_t RemoveUnfinishedWrites(const std::filesystem::path& folder);
 
     static bool Exists(const std::filesystem::path& file);
     // Creates the folder and its missing parents; true when it exists afterwards.

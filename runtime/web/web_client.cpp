@@ -19,7 +19,7 @@ struct UrlDeleter {
 
 }  // namespace
 
-std::string UrlProblem(const std::string& url)
+std::string UrlProblem(const std::string& url, bool localFile)
 {
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) return "out of memory";
@@ -30,7 +30,8 @@ std::string UrlProblem(const std::string& url)
     if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return "URL without a scheme";
     const std::string name = scheme;
     curl_free(scheme);
-    if (name != "http" && name != "https" && name != "file") return "unsupported URL scheme " + name;
+    if (localFile) return name == "file" ? std::string() : "a read of a local file takes only a file URL, not " + name;
+    if (name != "http" && name != "https") return "unsupported URL scheme " + name + " (only http and https are fetched)";
     return {};
 }
 
@@ -76,7 +77,7 @@ bool WebClient::Send(WebRequest& request)
         PlatformLog::Write("WebClient: a request is sent only once; refused: " + request.url());
         return false;
     }
-    if (std::string problem = UrlProblem(request.url()); !problem.empty()) {
+    if (std::string problem = UrlProblem(request.url(), request.localFile()); !problem.empty()) {
         Refuse(request, problem);
         return false;
     }

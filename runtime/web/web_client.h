@@ -23,8 +23,9 @@ namespace rt {
 class Application;
 class WebConnections;
 
-// Why Send would refuse `url`; empty when it is a well-formed http, https or file URL.
-std::string UrlProblem(const std::string& url);
+// Why Send would refuse `url`; empty when it is a well-formed http or https URL (or, for a
+// read of the application's own file, `localFile`, a file URL).
+std::string UrlProblem(const std::string& url, bool localFile = false);
 
 class WebClient {
 public:
@@ -52,7 +53,8 @@ public:
     void SetObserver(Observer observer);
 
     // Starts `request`, which must outlive its flight or abort it by going away. False when it
-    // cannot be sent (a URL that is malformed or not http, https or file): the reason is logged
+    // cannot be sent (a URL that is malformed or not http or https; file for a request marked
+    // AllowLocalFile, and only that): the reason is logged
     // and the request completes as a ConnectionError in the next web phase, never inside this
     // call, so a listener that sends again at once waits a frame each time. A request is sent
     // once; sending it again is logged and refused (that one never completes again).

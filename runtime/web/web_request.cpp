@@ -51,6 +51,41 @@ void ReleaseOffMainLoop(std::string& bytes)
     if (Application* app = Application::TryCurrent()) app->worker().Release(std::move(bytes));
 }
 
+bool IsTlsRefusal(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE: return true;
+    default: return false;
+    }
+}
+
+// Over HTTP/1 a body with neither a Content-Length nor chunked framing ends where the server
+// closes the connection, so a body cut short looks whole; such an answer is not taken.
+bool EndUnknown(CURL* easy, long code)
+{
+    long version = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    if (version != CURL_HTTP_VERSION_1_0 && version != CURL_HTTP_VERSION_1_1) return false;
+    if (code == 204 || code == 304 || code < 200) return false;
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length >= 0) return false;
+    curl_header* encoding = nullptr;
+    if (curl_easy_header(easy, "Transfer-Encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK) {
+        std::string_view value(encoding->value);
+        return value.find("chunked") == std::string_view::npos;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view MethodName(WebMethod method)
@@ -106,6 +141,20 @@ void WebRequest::SetTimeout(int seconds)
     timeoutSeconds = seconds;
 }
 
+void WebRequest::SetMaxBodyBytes(std::size_t bytes)
+{
+    if (sent) {
+        PlatformLog::Write("WebRequest: body cap set after sending, ignored: " + urlValue);
+        return;
+    }
+    maxBodyBytes = bytes;
+}
+
+void WebRequest::AllowLocalFile()
+{
+    if (!sent) localFileRead = true;
+}
+
 void WebRequest::SetUploadBody(std::string bytes, std::string contentType)
 {
     if (sent || methodValue != WebMethod::Post) {
@@ -132,18 +181,25 @@ std::optional<std::string_view> WebRequest::GetResponseHeader(std::string_view n
 bool WebRequest::Prepare(const std::string& extraCaFile, std::size_t maxBody)
 {
     transfer = std::make_shared<WebTransfer>();
-    transfer->maxBody = maxBody;
+    // The smaller of the request's cap and the client's, where both are set.
+    transfer->maxBody = maxBodyBytes && maxBody ? std::min(maxBodyBytes, maxBody) : std::max(maxBodyBytes, maxBody);
+    const int wholeTimeout = timeoutSeconds > 0 ? timeoutSeconds : kLongestTimeout;
+    transfer->timeout = std::chrono::seconds(wholeTimeout);
     CURL* easy = transfer->easy;
     if (!easy) return false;
 
     curl_easy_setopt(easy, CURLOPT_URL, urlValue.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // A server may redirect to the web but never to a local file.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    // Addresses come from servers: the web only, redirects included; a local file only for the
+    // application's own reads.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, localFileRead ? "file" : "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 30L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(wholeTimeout));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::min(kConnectTimeout, wholeTimeout)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kLowSpeedTime));
 
     // The system trust store stays in use (curl's CA directory); the extra file adds to it.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -202,6 +258,11 @@ void WebRequest::Collect(std::string_view abortReason)
     } else if (curlCode != CURLE_OK) {
         resultValue = WebResult::ConnectionError;
         errorText = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(curlCode);
+        if (IsTlsRefusal(curlCode)) PlatformLog::Write("WebClient: TLS refused (" + errorText + "): " + urlValue);
+    } else if (!localFileRead && code < 400 && EndUnknown(easy, code)) {
+        resultValue = WebResult::ConnectionError;
+        errorText = "the answer has neither a Content-Length nor chunked framing, so a body cut short cannot be told "
+                    "from a whole one; not taken";
     } else if (code >= 400) {
         resultValue = WebResult::ProtocolError;
         errorText = transfer->statusLine.empty() ? "HTTP " + std::to_string(code) : transfer->statusLine;

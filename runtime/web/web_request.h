@@ -1,4 +1,4 @@
-// One GET or POST over HTTP(S), or a read of a local file:// URL. Set it up, hand it to
+// One GET or POST over HTTP(S), or a read of the application's own file:// URL. Set it up, hand it to
 // WebClient::Send, and read the outcome once it is done; tasks await it like any other
 // AsyncOperation. A request is sent once. Main loop only.
 #pragma once
@@ -53,8 +53,22 @@ public:
     // block (an empty name, line breaks, a colon or white space in the name) is logged and
     // refused.
     bool SetRequestHeader(std::string name, std::string value);
-    // Whole seconds for the whole exchange; 0 means no limit.
+    // Whole seconds for the whole exchange, a wait for a free connection included; 0 means the
+    // longest, kLongestTimeout. Every request also gives up on a connection not made within
+    // kConnectTimeout and on a transfer slower than kLowSpeedBytes a second for kLowSpeedTime.
     void SetTimeout(int seconds);
+    static constexpr int kLongestTimeout = 300;
+    static constexpr int kConnectTimeout = 10;
+    static constexpr long kLowSpeedBytes = 16;
+    static constexpr int kLowSpeedTime = 20;
+    // The most body bytes this request keeps; a longer body ends it as a DataProcessingError as
+    // soon as it passes the cap. 0 (the default): the client's limit; with both set, the smaller.
+    void SetMaxBodyBytes(std::size_t bytes);
+    // Marks the request as a read of a file of the application's own (its cache): only then is a
+    // file:// URL taken, and then nothing else. Any other request goes to http or https only,
+    // so an address a server sent can never read a local file.
+    void AllowLocalFile();
+    bool localFile() const { return localFileRead; }
     // The bytes a POST sends, and their "Content-Type" unless a request header sets one.
     void SetUploadBody(std::string body, std::string contentType);
 
@@ -96,6 +110,8 @@ private:
     WebMethod methodValue;
     std::string urlValue;
     int timeoutSeconds = 0;
+    std::size_t maxBodyBytes = 0;
+    bool localFileRead = false;
     std::vector<WebHeader> headers;
     std::string uploadBody;
     std::string uploadContentType;

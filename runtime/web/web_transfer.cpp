@@ -3,6 +3,7 @@
 #include "runtime/core/platform_log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <string_view>
 
@@ -154,6 +155,7 @@ void WebConnections::Run()
             cancelled.swap(cancelling);
         }
         for (auto& transfer : started) {
+            transfer->deadline = std::chrono::steady_clock::now() + transfer->timeout;
             if (curl_multi_add_handle(multi, transfer->easy) == CURLM_OK) {
                 running.emplace(transfer->easy, std::move(transfer));
             } else {
@@ -182,13 +184,37 @@ void WebConnections::Run()
             done.push_back(std::move(found->second));
             running.erase(found);
         }
+        const int wait = EndOverdue(done, idleWaitMs);
         if (!done.empty()) {
             std::lock_guard guard(lock);
             for (auto& transfer : done) finished.push_back(std::move(transfer));
             done.clear();
         }
-        curl_multi_poll(multi, nullptr, 0, idleWaitMs, nullptr);
+        curl_multi_poll(multi, nullptr, 0, wait, nullptr);
     }
+}
+
+int WebConnections::EndOverdue(std::vector<std::shared_ptr<WebTransfer>>& done, int longest)
+{
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    auto nearest = now + milliseconds(longest);
+    for (auto entry = running.begin(); entry != running.end();) {
+        WebTransfer& transfer = *entry->second;
+        if (transfer.deadline > now) {
+            nearest = std::min(nearest, transfer.deadline);
+            ++entry;
+            continue;
+        }
+        transfer.curlCode = CURLE_OPERATION_TIMEDOUT;
+        std::snprintf(transfer.errorBuffer, sizeof transfer.errorBuffer,
+                      "Operation timed out after %lld seconds, the wait for a connection included",
+                      static_cast<long long>(duration_cast<seconds>(transfer.timeout).count()));
+        curl_multi_remove_handle(multi, entry->first);
+        done.push_back(std::move(entry->second));
+        entry = running.erase(entry);
+    }
+    return static_cast<int>(std::clamp<long long>(duration_cast<milliseconds>(nearest - now).count() + 1, 1, longest));
 }
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -38,6 +39,10 @@ struct WebTransfer {
     std::string statusLine;
     // The most body bytes kept (0: no limit); a longer body ends the transfer.
     std::size_t maxBody = 0;
+    // The whole request's time-out, counted from the hand-over to the thread, so that a wait for a
+    // free connection counts too (curl's own time-out starts only once a connection is there).
+    std::chrono::steady_clock::duration timeout{};
+    std::chrono::steady_clock::time_point deadline{};
     bool storeFailed = false;
     bool overLimit = false;
     CURLcode curlCode = CURLE_OK;
@@ -67,6 +72,9 @@ public:
 
 private:
     void Run();
+    // Ends the transfers past their deadline as time-outs; returns the milliseconds to the
+    // nearest deadline still ahead (at most `longest`).
+    int EndOverdue(std::vector<std::shared_ptr<WebTransfer>>& done, int longest);
 
     CURLM* multi = nullptr;
     std::mutex lock;

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <filesystem>
+#include <span>
+
 #include "hunt_round.h"
+#include "runtime/web/digest.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace desktop_tests {
 namespace {
@@ -78,6 +85,118 @@ TEST(HuntEndToEnd, RoundsFromThePosterToTheResult)
         CommonChecks(runs[i], cases[i].found);
         cases[i].check(runs[i]);
     }
+}
+
+// The models with their real MD5 as the sign, so that bytes changed on the way can be told.
+void WriteSignedModels(testing_support::EventDirBuilder& events)
+{
+    WriteModels(events);
+    json list = json::array();
+    for (const Spot& spot : kSpots) {
+        const auto bytes = testing_support::ReadTextFile(events.Root() / "files" / "models" / spot.model);
+        list.push_back({{"locationNum", spot.place},
+                        {"patternSign", std::string("sign") + std::to_string(spot.place)},
+                        {"patternEntity",
+                         {{"id", spot.place},
+                          {"name", spot.model},
+                          {"androidUploadUrl", std::string("{{server}}/files/models/") + spot.model},
+                          {"androidMd5Sign", rt::Md5Hex(std::as_bytes(std::span(bytes)))},
+                          {"clickAniName", spot.click},
+                          {"clickMusic", "click"},
+                          {"start", 0.5},
+                          {"end", 2.85}}}});
+    }
+    events.Arrangement("7", list);
+}
+
+json Fault(const std::string& path, json rule)
+{
+    rule["path"] = path;
+    return rule;
+}
+
+// The whole round was played: every model placed, revealed and tapped, and the result shown.
+void PlayedWhole(const SimRun& run)
+{
+    EXPECT_EQ(run.status, 0);
+    for (const Spot& spot : kSpots) {
+        EXPECT_EQ(run.Lines(Model("placed", spot.place)).size(), 1u) << spot.place;
+        EXPECT_EQ(run.Lines(Model("tapped", spot.place)).size(), 1u) << spot.place;
+    }
+    EXPECT_TRUE(run.Has({{"kind", "ui"}, {"window", "UI_OverWindow"}, {"path", ""}, {"change", "visible"}, {"value", true}}));
+}
+
+bool Logged(const SimRun& run, const std::string& part)
+{
+    return std::ranges::any_of(run.Lines({{"kind", "log"}}),
+                               [&](const json& line) { return line.value("line", "").find(part) != std::string::npos; });
+}
+
+// A hostile server, then a healthy one on the same data folder: what the hostile run left in the
+// cache never spoils the next run, which plays the whole round.
+TEST(HuntEndToEnd, AfterAHostileServerAHealthyRerunOnTheSameDataPlaysTheWholeRound)
+{
+    const std::vector<Spot> all(std::begin(kSpots), std::end(kSpots));
+    json whole = RoundSteps(all);
+    whole.push_back(Until(Model("dissolved", 325), 3.0));
+    json patient = whole;
+    patient[3]["timeout"] = 25.0;  // the arrangement waits out a host that never answers
+    json search = RoundSteps({});
+    search.push_back({{"wait", 3.0}});
+
+    const testing_support::TempDir broken, slow;
+    const std::vector<SimSetup> hostile = {
+        // Bodies that must never be stored: endless, cut without a length, wrong for their sign.
+        {.name = "broken bodies",
+         .event = WriteSignedModels,
+         .faults = json::array({Fault("/files/models/RedCube", {{"fault", "endless"}}),
+                                Fault("/files/models/BlueBall", {{"fault", "cut"}}),
+                                Fault("/files/models/GoldCone", {{"fault", "corrupt"}}),
+                                Fault("/files/poster.png", {{"fault", "cut"}, {"first", 1}}),
+                                Fault("/files/panels/adv.png", {{"fault", "endless"}})}),
+         .steps = search,
+         .data = broken.path()},
+        // Hosts that are slow or failing for a while: the round is played in this very run.
+        {.name = "slow and failing hosts",
+         .event = WriteSignedModels,
+         .faults = json::array({Fault(kPlayLogPath, {{"fault", "status"}, {"status", 500}, {"first", 3}}),
+                                Fault(kArrangementPath, {{"fault", "hang"}, {"first", 1}}),
+                                Fault("/apis/track/track2/v2", {{"fault", "hang"}}),
+                                Fault("/files/models/BlueBall", {{"fault", "status"}, {"status", 500}, {"first", 2}})}),
+         .steps = patient,
+         .data = slow.path()},
+    };
+    const auto hostileRuns = RunAll(hostile);
+    {
+        const SimRun& run = hostileRuns[0];
+        SCOPED_TRACE(run.Story());
+        EXPECT_TRUE(Logged(run, "passed the limit of")) << "the endless bundle was cut off at its cap";
+        EXPECT_TRUE(Logged(run, "neither a Content-Length nor chunked")) << "the cut bundle was refused";
+        EXPECT_TRUE(Logged(run, "do not match the sign")) << "the wrong bytes were refused";
+        for (const Spot& spot : kSpots) {
+            EXPECT_FALSE(std::filesystem::exists(broken.path() / "Cache" / "models" / spot.model)) << spot.model;
+            EXPECT_FALSE(run.Has(Model("placed", spot.place))) << spot.place;
+        }
+        EXPECT_FALSE(std::filesystem::exists(broken.path() / "Cache" / "images" / "7" / "adv.png"));
+    }
+    {
+        const SimRun& run = hostileRuns[1];
+        SCOPED_TRACE(run.Story());
+        PlayedWhole(run);
+        EXPECT_EQ(run.SentAt(kPlayLogPath).size(), 4u) << "the play log was asked for again after each 500";
+        EXPECT_EQ(run.SentAt(kArrangementPath).size(), 2u) << "the arrangement was asked for again after its time-out";
+    }
+
+    std::vector<SimSetup> healthy;
+    for (const SimSetup& setup : hostile)
+        healthy.push_back({.name = setup.name + ", then healthy", .event = WriteSignedModels, .steps = whole, .data = setup.data});
+    const auto reruns = RunAll(healthy);
+    for (const SimRun& run : reruns) {
+        SCOPED_TRACE(run.Story());
+        PlayedWhole(run);
+    }
+    EXPECT_EQ(reruns[0].SentAt("/files/models/").size(), 3u) << "nothing broken was kept, so every model is fetched";
+    EXPECT_EQ(reruns[1].SentAt("/files/models/").size(), 0u) << "every model stored whole is used as it is";
 }
 
 }  // namespace

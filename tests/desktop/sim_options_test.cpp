@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 #include "desktop/sim_options.h"
 #include "runtime/device/permissions.h"
@@ -39,6 +42,23 @@ TEST(SimOptions, ScriptedPermissionRefusalsAndTheSafeArea)
         EXPECT_FALSE(Parse(flags, error));
         EXPECT_NE(error.find("bad " + flags[0]), std::string::npos) << error;
     }
+}
+
+TEST(SimOptions, TheSessionComesFromAFileWithoutItsLineEnd)
+{
+    const testing_support::TempDir dir;
+    const auto file = dir.path() / "session.txt";
+    std::string error;
+    for (const char* text : {"u;d;tok;7\n", "u;d;tok;7\r\nsecond line\n", "u;d;tok;7"}) {
+        std::ofstream(file, std::ios::binary) << text;
+        const auto options = Parse({"--session-file", file.string()}, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->session, "u;d;tok;7");
+    }
+    std::ofstream(file, std::ios::binary).flush();
+    EXPECT_FALSE(Parse({"--session-file", file.string()}, error)) << "an empty file holds no session";
+    EXPECT_FALSE(Parse({"--session-file", (dir.path() / "missing").string()}, error));
+    EXPECT_NE(error.find("cannot read --session-file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -98,19 +98,25 @@ SimRun RunSim(const SimSetup& setup)
     Substitute(steps, poster.string());
     std::ofstream(dir.path() / "scenario.json") << json{{"steps", steps}}.dump();
 
+    const std::filesystem::path data = setup.data.empty() ? dir.path() / "data" : setup.data;
     const std::string base = server.BaseUrl();
     std::vector<std::string> args = {ARHUNT_SIM_BIN,
                                      "--realtime",
-                                     "--data", (dir.path() / "data").string(),
+                                     "--data", data.string(),
                                      "--trace", (dir.path() / "trace.jsonl").string(),
                                      "--script", (dir.path() / "scenario.json").string(),
                                      "--deploy", "eventApiProduction=" + base + "/api/shop/",
                                      "--deploy", "configServer=" + base,
                                      "--deploy", "trackingHost=" + base};
-    if (setup.session) args.insert(args.end(), {"--session", *setup.session});
+    if (setup.session) {
+        // Never on the command line, which every user of the machine can read.
+        std::ofstream(dir.path() / "session.txt") << *setup.session << "\n";
+        args.insert(args.end(), {"--session-file", (dir.path() / "session.txt").string()});
+    }
     if (!setup.host) args.push_back("--no-host");
     SimRun run;
     run.name = setup.name;
+    for (const std::string& arg : args) run.commandLine += arg + " ";
     run.status = testing_support::RunProgram(args, dir.path() / "out.txt");
     run.output = testing_support::ReadTextFile(dir.path() / "out.txt");
     run.traceText = ReadFile(dir.path() / "trace.jsonl");
@@ -118,7 +124,7 @@ SimRun RunSim(const SimSetup& setup)
     run.requests = server.RequestLog();
     run.requestLogText.clear();
     for (const json& line : run.requests) run.requestLogText += line.dump() + "\n";
-    run.preferencesText = ReadFile(dir.path() / "data" / "preferences.json");
+    run.preferencesText = ReadFile(data / "preferences.json");
     return run;
 }
 

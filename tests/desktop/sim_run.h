@@ -3,6 +3,7 @@
 // Runs are independent, so a table of them goes in parallel.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct SimSetup {
     // a string stands for the trigger picture's file.
     nlohmann::json steps = nlohmann::json::array();
     bool host = true;
+    // The persistent data folder (preferences and cache), to share it between runs; empty: the
+    // run's own, removed with it.
+    std::filesystem::path data = {};
 };
 
 struct SimRun {
@@ -40,6 +44,8 @@ struct SimRun {
     std::string traceText;
     std::string requestLogText;
     std::string preferencesText;
+    // arhunt-sim's command line, as every user of the machine sees it.
+    std::string commandLine;
     std::vector<nlohmann::json> trace;
     std::vector<nlohmann::json> requests;
 

@@ -147,6 +147,7 @@ TEST(StartupEndToEnd, EdgeCasesOfTheStartUp)
              EXPECT_THAT(run.output, Not(HasSubstr(kToken)));
              EXPECT_THAT(run.preferencesText, Not(HasSubstr(kToken)));
              EXPECT_THAT(run.requestLogText, Not(HasSubstr(kToken)));
+             EXPECT_THAT(run.commandLine, Not(HasSubstr(kToken))) << "the session came through a file";
          }},
     };
     std::vector<SimSetup> setups;

@@ -126,9 +126,47 @@ void EventServer::Handle(const httplib::Request& request, httplib::Response& res
         return;
     }
     if (fault && fault->kind == FaultKind::Stall) stopping.WaitFor(Milliseconds(fault->seconds));
+    if (fault && fault->kind == FaultKind::Hang) {
+        // Accepted and read, never answered: the connection ends only with the server.
+        stopping.WaitFor(std::chrono::hours(24));
+        if (const std::optional<int> open = FindConnectionSocket(request)) shutdown(*open, SHUT_RDWR);
+        return;
+    }
     if (fault && fault->kind == FaultKind::Truncate) return Truncate(answer, *fault, response);
+    if (fault && fault->kind == FaultKind::Cut) return Cut(answer, *fault, response);
+    if (fault && fault->kind == FaultKind::Endless) return Endless(answer, response);
     if (fault && fault->kind == FaultKind::Drip) return Drip(answer, *fault, response);
+    if (fault && fault->kind == FaultKind::Corrupt) Corrupt(answer.body);
     Send(std::move(answer), response);
+}
+
+void EventServer::Corrupt(std::string& body)
+{
+    // As many bytes as the real answer, so only a check of the bytes themselves can tell.
+    if (body.empty()) body = "?";
+    for (size_t at = body.size() / 2; at < body.size(); at += 97) body[at] = static_cast<char>(body[at] ^ 0x5a);
+}
+
+void EventServer::Cut(const Answer& answer, const Fault& fault, httplib::Response& response) const
+{
+    // No Content-Length and no chunks: the body ends where the connection does, short.
+    const size_t sent = std::min(fault.bytes.value_or(answer.body.size() / 2), answer.body.size() > 0 ? answer.body.size() - 1 : 0);
+    response.status = answer.status;
+    response.set_header("Connection", "close");
+    response.set_content_provider(answer.contentType, [body = answer.body.substr(0, sent)](size_t offset, httplib::DataSink& sink) {
+        if (offset < body.size()) sink.write(body.data() + offset, body.size() - offset);
+        return false;  // closes the connection
+    });
+}
+
+void EventServer::Endless(const Answer& answer, httplib::Response& response) const
+{
+    response.status = answer.status;
+    response.set_chunked_content_provider(answer.contentType, [this, body = answer.body.empty() ? std::string(4096, 'x') : answer.body](
+                                                                  size_t, httplib::DataSink& sink) {
+        // The answer again and again, until the client goes away or the server stops.
+        return !stopping.Raised() && sink.is_writable() && sink.write(body.data(), body.size());
+    });
 }
 
 void EventServer::Truncate(const Answer& answer, const Fault& fault, httplib::Response& response) const

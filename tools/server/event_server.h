@@ -37,6 +37,9 @@ private:
     void Handle(const httplib::Request& request, httplib::Response& response);
     void Truncate(const Answer& answer, const Fault& fault, httplib::Response& response) const;
     void Drip(const Answer& answer, const Fault& fault, httplib::Response& response) const;
+    void Cut(const Answer& answer, const Fault& fault, httplib::Response& response) const;
+    void Endless(const Answer& answer, httplib::Response& response) const;
+    static void Corrupt(std::string& body);
 
     EventDirectory events;
     bool tls;

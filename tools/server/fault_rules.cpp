@@ -11,17 +11,21 @@
 namespace arhunt::server {
 namespace {
 
-constexpr std::array<std::pair<FaultKind, const char*>, 6> kFaultNames = {{
+constexpr std::array<std::pair<FaultKind, const char*>, 10> kFaultNames = {{
     {FaultKind::Refuse, "refuse"},
     {FaultKind::Stall, "stall"},
     {FaultKind::Status, "status"},
     {FaultKind::Garbage, "garbage"},
     {FaultKind::Truncate, "truncate"},
     {FaultKind::Drip, "drip"},
+    {FaultKind::Cut, "cut"},
+    {FaultKind::Endless, "endless"},
+    {FaultKind::Corrupt, "corrupt"},
+    {FaultKind::Hang, "hang"},
 }};
 
-const std::array<const char*, 12> kRuleKeys = {"path",   "pathPrefix", "first", "every",      "fault",   "seconds",
-                                               "status", "body",       "bytes", "chunkBytes", "delayMs", "comment"};
+const std::array<const char*, 13> kRuleKeys = {"path",   "pathPrefix", "first", "every",      "forSeconds", "fault",  "seconds",
+                                               "status", "body",       "bytes", "chunkBytes", "delayMs",    "comment"};
 
 FaultKind ParseKind(const std::string& name)
 {
@@ -64,6 +68,10 @@ FaultRule ParseRule(const nlohmann::json& json)
     rule.path = json.at(rule.prefix ? "pathPrefix" : "path").get<std::string>();
     rule.first = ReadCount(json, "first", 0);
     rule.every = ReadCount(json, "every", 0);
+    rule.forSeconds = Read<double>(json, "forSeconds", 0);
+    if (json.contains("forSeconds") && !(rule.forSeconds > 0 && rule.forSeconds <= 3600)) {
+        throw std::runtime_error("\"forSeconds\" must lie in 0..3600 and be above 0");
+    }
     if ((json.contains("first") && rule.first == 0) || (json.contains("every") && rule.every == 0)) {
         throw std::runtime_error("\"first\" and \"every\" must be at least 1");
     }
@@ -88,8 +96,9 @@ bool Matches(const FaultRule& rule, const std::string& path)
     return rule.prefix ? path.starts_with(rule.path) : path == rule.path;
 }
 
-bool Hits(const FaultRule& rule)
+bool Hits(const FaultRule& rule, double running)
 {
+    if (rule.forSeconds > 0 && running >= rule.forSeconds) return false;
     if (rule.first > 0) return rule.seen <= rule.first;
     if (rule.every > 0) return rule.seen % rule.every == 0;
     return true;
@@ -128,11 +137,12 @@ FaultRules::FaultRules(const std::filesystem::path& file)
 std::optional<Fault> FaultRules::Next(const std::string& path)
 {
     std::lock_guard<std::mutex> guard(lock);
+    const double running = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::optional<Fault> hit;
     for (FaultRule& rule : rules) {
         if (!Matches(rule, path)) continue;
         ++rule.seen;
-        if (!hit && Hits(rule)) hit = rule.fault;
+        if (!hit && Hits(rule, running)) hit = rule.fault;
     }
     return hit;
 }

@@ -37,6 +37,27 @@ TEST(CacheFileNameTest, NamesThatCouldLeaveTheFolderBecomeOneHarmlessName)
     EXPECT_EQ(CacheFileName("../../x"), "%..%2F..%2Fx");
 }
 
+TEST(CacheFileNameTest, NamesTooLongForTheFileSystemAreStoredUnderTheirDigest)
+{
+    const std::string longest(kLongestCacheFileName, 'a');
+    EXPECT_EQ(CacheFileName(longest), longest);
+    const std::string names[] = {longest + "b", longest + "c", std::string(100, '/'), std::string(1000, 'x'),
+                                 "%#" + std::string(64, '0')};
+    std::set<std::string> made;
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.substr(0, 20));
+        const std::string file = CacheFileName(name);
+        EXPECT_LE(file.size(), kLongestCacheFileName);
+        EXPECT_EQ(file, CacheFileName(name)) << "the same name must reach the same file on every run";
+        EXPECT_EQ(file.find_first_of(std::string("/\\\0", 3)), std::string::npos);
+        made.insert(file);
+    }
+    EXPECT_EQ(made.size(), std::size(names)) << "two names share a file";
+    EXPECT_TRUE(CacheFileName(longest + "b").starts_with("%#"));
+    // A short name that looks like a digest form is only encoded, never taken for one.
+    EXPECT_EQ(CacheFileName("%#" + std::string(64, '0')), "%%25%23" + std::string(64, '0'));
+}
+
 }  // namespace
 }  // namespace arhunt
 

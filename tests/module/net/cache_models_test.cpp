@@ -187,6 +187,7 @@ TEST_P(CacheModelFaultTest, IsReportedLeavesNothingBrokenAndTheNextTrySucceeds)
 
 INSTANTIATE_TEST_SUITE_P(Faults, CacheModelFaultTest,
                          ::testing::Values(nlohmann::json{{"fault", "truncate"}, {"bytes", 1000}},
+                                           nlohmann::json{{"fault", "cut"}, {"bytes", 1000}},
                                            nlohmann::json{{"fault", "status"}, {"status", 500}},
                                            nlohmann::json{{"fault", "refuse"}},
                                            nlohmann::json{{"fault", "garbage"}}),

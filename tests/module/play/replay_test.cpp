@@ -140,6 +140,14 @@ TEST_F(ReplayTest, BadModelsAreSkippedOrAskedForAgainAndTheRoundStillEnds)
     Run(13.0);
     EXPECT_FALSE(MainSceneLogic::showed) << "the round ends by time";
     ASSERT_TRUE(Until([&] { return !Reports("click_time_out").empty(); }));
+
+    // The retries are bounded: a model missing on the server is given up after a minute or so.
+    Run(45.0);
+    EXPECT_TRUE(Logged("OnModelLoaded: Missing failed 12 times; given up in this play"));
+    const std::size_t sent = SentTimes("/files/models/Missing").size();
+    EXPECT_EQ(sent, 12u);
+    Run(10.0);
+    EXPECT_EQ(SentTimes("/files/models/Missing").size(), sent) << "not asked for again once given up";
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The usage beacon's requests as the tracking host receives them.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "module/session/main_scene_logic.h"
 #include "runtime/core/scene_object.h"
 #include "runtime/web/url_encoding.h"
+#include "runtime/web/web_request.h"
 #include "runtime/web/web_fixture.h"
 
 namespace arhunt {
@@ -104,6 +107,37 @@ TEST_F(BeaconTest, WithoutAUsableTrackingAddressNothingIsSentAndTheReasonIsLogge
     }
     for (int i = 0; i < 5; ++i) app.Tick(1.0f / 60);
     EXPECT_EQ(server->RequestLog().size(), reported) << "only the start-up's own report reached the server";
+}
+
+TEST_F(BeaconTest, ATrackingHostThatNeverAnswersCostsTheQueriesToItNothing)
+{
+    // The tracking host is the event host, and it never answers a report.
+    auto& hanging = StartServer(nlohmann::json::array({{{"path", "/apis/track/track2/v2"}, {"fault", "hang"}}}));
+    DeploySettings settings;
+    settings.trackingHost = hanging.BaseUrl();
+    DeploySettings::Set(settings);
+    const std::size_t reports = 2 + 32 + 8;
+    for (std::size_t i = 0; i < reports; ++i) logic->GetData("click_model", "m" + std::to_string(i), "1", "9");
+    const auto lines = Logger::Lines();
+    EXPECT_NE(std::ranges::find(lines, "usage beacon: the tracking host is behind; the oldest waiting report dropped (8 so far)"),
+              lines.end());
+
+    // Event queries to the same host go out beside the two reports that are out, and complete.
+    std::vector<std::unique_ptr<rt::WebRequest>> queries;
+    for (int i = 0; i < 4; ++i) {
+        queries.push_back(std::make_unique<rt::WebRequest>(rt::WebMethod::Get, hanging.BaseUrl() + "/files/none"));
+        queries.back()->SetTimeout(5);
+        web.Send(*queries.back());
+    }
+    EXPECT_TRUE(TickUntil([&] { return std::ranges::all_of(queries, [](const auto& q) { return q->isDone(); }); }));
+    for (const auto& query : queries) EXPECT_EQ(query->responseCode(), 404) << query->error();
+    const auto reportsSeen = [&] {
+        const auto log = hanging.RequestLog();
+        return std::ranges::count_if(log, [](const auto& line) { return line["path"] == "/apis/track/track2/v2"; });
+    };
+    EXPECT_TRUE(TickUntil([&] { return reportsSeen() >= 2; }));
+    for (int i = 0; i < 20; ++i) TickUntil([] { return false; }, 0.005);
+    EXPECT_EQ(reportsSeen(), 2) << "only two reports are out at a time";
 }
 
 }  // namespace

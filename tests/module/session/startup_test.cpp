@@ -102,5 +102,31 @@ TEST_F(StartupTest, AnArrangementWithoutPlaysLeftOpensTheNoChanceDialog)
     EXPECT_EQ(logic->getedModelList.size(), 1u) << "the arrangement is kept; the play does not start";
 }
 
+TEST_F(StartupTest, AQueryThatKeepsFailingGivesUpAfterItsBoundWithTheNetworkMessage)
+{
+    // The same address, now failing every play-log query.
+    const int port = server->Port();
+    server.reset();
+    server.emplace(testing_support::ServerSettings{
+        .events = events.Root(),
+        .port = port,
+        .faults = nlohmann::json::array({{{"path", "/api/shop/user/event/v2/queryEventLogInfo"}, {"fault", "status"}, {"status", 500}}})});
+    ar->CallAppFun("u1;d1;t1;7");
+    const std::string gaveUp = "queryEventLogInfo: no usable answer after 30 tries; not sent again in this start-up";
+    const auto playLogs = [&] {
+        const auto log = server->RequestLog();
+        return std::ranges::count_if(log, [](const auto& line) { return line["path"] == "/api/shop/user/event/v2/queryEventLogInfo"; });
+    };
+    // Quarter-second frames: the paced retries take about two minutes of the module's time.
+    for (int i = 0; i < 2000 && Logged(gaveUp) == 0; ++i) {
+        app.Tick(0.25f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Logged(gaveUp), 1);
+    EXPECT_EQ(playLogs(), 30);
+    for (int i = 0; i < 100; ++i) app.Tick(0.25f);
+    EXPECT_EQ(playLogs(), 30) << "not sent again once given up";
+}
+
 }  // namespace
 }  // namespace arhunt

@@ -9,6 +9,7 @@
 #include "../core/log_capture.h"
 #include "runtime/assets/asset_bundle.h"
 #include "runtime/assets/gltf_template.h"
+#include "runtime/assets/template_extras.h"
 #include "runtime/assets/texture.h"
 #include "runtime/audio/audio_clip.h"
 #include "runtime/core/template.h"
@@ -142,3 +143,30 @@ TEST(BadBundle, ATemplateWithNanKeyTimesGivesNoAssetAndSaysWhy)
 }
 
 }  // namespace
+
+TEST(BadJson, ParticleValuesFromABundleAreHeldToTheirBounds)
+{
+    const auto read = [](const char* particles) {
+        const auto extras = rt::NodeExtras::FromJson(nlohmann::json::parse(std::string(R"({"particleSystems": [)") + particles + "]}"));
+        EXPECT_EQ(extras.particleSystems.size(), 1u);
+        return extras.particleSystems.at(0);
+    };
+    const rt::ParticleSystemExtras huge = read(R"({"maxParticles": 2147483647, "emissionRate": 1e30, "startLifetime": 1e30,
+                                                   "duration": 1e30, "startSize": 1e30, "startSpeed": -1e30})");
+    const rt::ParticleLimits limits;
+    EXPECT_EQ(huge.maxParticles, limits.mostParticles);
+    EXPECT_EQ(huge.emissionRate, limits.highestRate);
+    EXPECT_EQ(huge.startLifetime, limits.longestLifetime);
+    EXPECT_EQ(huge.duration, limits.longestDuration);
+    EXPECT_EQ(huge.startSize, limits.largestSize);
+    EXPECT_EQ(huge.startSpeed, -limits.fastestSpeed);
+    const rt::ParticleSystemExtras negative = read(R"({"maxParticles": -5, "emissionRate": -1, "startLifetime": -1, "startSize": -2})");
+    EXPECT_EQ(negative.maxParticles, 0);
+    EXPECT_EQ(negative.emissionRate, 0.0f);
+    EXPECT_EQ(negative.startLifetime, 0.0f);
+    EXPECT_EQ(negative.startSize, 0.0f);
+    const rt::ParticleSystemExtras usual = read(R"({"maxParticles": 50, "emissionRate": 30, "startLifetime": 0.5})");
+    EXPECT_EQ(usual.maxParticles, 50);
+    EXPECT_EQ(usual.emissionRate, 30.0f);
+    EXPECT_EQ(usual.startLifetime, 0.5f);
+}

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "runtime/core/log_capture.h"
 #include "runtime/core/scene_object.h"
@@ -41,6 +42,7 @@ TEST_F(WebFixture, FileUrlReadsTheBytesOfTheFile)
     std::ofstream(dir.path() / "data.bin", std::ios::binary) << content;
 
     rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "data.bin"));
+    request.AllowLocalFile();
     ASSERT_TRUE(web.Send(request));
     ASSERT_TRUE(Finish(request));
     EXPECT_EQ(request.result(), rt::WebResult::Success);
@@ -56,6 +58,7 @@ TEST_F(WebFixture, MissingFileAndRefusedPortAreConnectionErrorsWithoutBody)
                                   "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x"}) {
         SCOPED_TRACE(url);
         rt::WebRequest request(rt::WebMethod::Get, url);
+        if (url.starts_with("file:")) request.AllowLocalFile();
         ASSERT_TRUE(web.Send(request));
         ASSERT_TRUE(Finish(request));
         EXPECT_EQ(request.result(), rt::WebResult::ConnectionError);
@@ -68,9 +71,21 @@ TEST_F(WebFixture, MissingFileAndRefusedPortAreConnectionErrorsWithoutBody)
 TEST_F(WebFixture, UrlsThatCannotBeSentCompleteInTheNextWebPhaseAsConnectionErrors)
 {
     LogCapture log;
-    for (const char* url : {"", "not a url", "ftp://127.0.0.1/file", "http://[::1/broken", "gopher://127.0.0.1/"}) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "secret.txt") << "local";
+    const std::string local = FileUrl(dir.path() / "secret.txt");
+    // An address from a server is fetched from the web only; a local read takes a file URL only.
+    struct Case {
+        std::string url;
+        bool localRead;
+    };
+    const Case cases[] = {{"", false},          {"not a url", false},           {"ftp://127.0.0.1/file", false},
+                          {"http://[::1/broken", false}, {"gopher://127.0.0.1/", false}, {local, false},
+                          {"FILE://" + local.substr(7), false}, {"http://127.0.0.1:1/x", true}};
+    for (const auto& [url, localRead] : cases) {
         SCOPED_TRACE(url);
         rt::WebRequest request(rt::WebMethod::Get, url);
+        if (localRead) request.AllowLocalFile();
         bool called = false;
         request.OnCompleted([&] { called = true; });
         EXPECT_FALSE(web.Send(request));
@@ -80,6 +95,7 @@ TEST_F(WebFixture, UrlsThatCannotBeSentCompleteInTheNextWebPhaseAsConnectionErro
         EXPECT_TRUE(called);
         EXPECT_EQ(request.result(), rt::WebResult::ConnectionError);
         EXPECT_FALSE(request.error().empty());
+        EXPECT_TRUE(request.text().empty());
     }
     EXPECT_EQ(web.activeCount(), 0u);
     // A refused request that goes away before its web phase is dropped uncalled.
@@ -116,11 +132,62 @@ TEST_F(WebFixture, AListenerThatSendsAgainAtOnceAfterARefusalWaitsAFrameEachTime
     for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], static_cast<std::int64_t>(i + 1));
 }
 
+// Answers one request on loopback with `answer`, on a thread of its own.
+class OneAnswer {
+public:
+    explicit OneAnswer(std::string answer) : listenFd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listenFd, 1);
+        socklen_t length = sizeof address;
+        getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this, answer = std::move(answer)] {
+            const int connection = accept(listenFd, nullptr, nullptr);
+            if (connection < 0) return;
+            char buffer[4096];
+            [[maybe_unused]] const auto got = read(connection, buffer, sizeof buffer);
+            [[maybe_unused]] const auto sent = write(connection, answer.data(), answer.size());
+            shutdown(connection, SHUT_RDWR);
+            close(connection);
+        });
+    }
+    ~OneAnswer()
+    {
+        shutdown(listenFd, SHUT_RDWR);
+        close(listenFd);
+        thread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/x"; }
+
+private:
+    int listenFd;
+    int port = 0;
+    std::thread thread;
+};
+
+TEST_F(WebFixture, ARedirectToALocalFileIsNeverFollowed)
+{
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "secret.txt") << "local";
+    OneAnswer server("HTTP/1.1 302 Found\r\nLocation: " + FileUrl(dir.path() / "secret.txt") +
+                     "\r\nContent-Length: 0\r\n\r\n");
+    rt::WebRequest request(rt::WebMethod::Get, server.Url());
+    ASSERT_TRUE(web.Send(request));
+    ASSERT_TRUE(Finish(request));
+    EXPECT_EQ(request.result(), rt::WebResult::ConnectionError) << request.error();
+    EXPECT_EQ(request.text().find("local"), std::string::npos);
+}
+
 TEST_F(WebFixture, ARequestIsSentOnlyOnce)
 {
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "a.txt") << "a";
     rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "a.txt"));
+    request.AllowLocalFile();
     ASSERT_TRUE(web.Send(request));
     EXPECT_FALSE(web.Send(request));
     ASSERT_TRUE(Finish(request));
@@ -150,6 +217,7 @@ public:
     rt::Task<> Read(std::string url)
     {
         rt::WebRequest request(rt::WebMethod::Get, std::move(url));
+        request.AllowLocalFile();
         rt::WebClient::Current().Send(request);
         co_await request;
         text = request.text();
@@ -189,6 +257,7 @@ TEST_F(WebFixture, ATaskStoppedWhileItAwaitsARequestThatLivesOnIsNeverResumed)
     std::ofstream(dir.path() / "t.txt") << "hello";
     struct Waiter : rt::Behaviour {};
     auto request = std::make_shared<rt::WebRequest>(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    request->AllowLocalFile();
     bool resumed = false;
     bool listenerCalled = false;
     request->OnCompleted([&] { listenerCalled = true; });
@@ -215,6 +284,7 @@ TEST_F(WebFixture, AClientGoingAwayDropsItsRequestsUndoneAndTheLatestClientIsCur
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "t.txt") << "hello";
     rt::WebRequest request(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    request.AllowLocalFile();
     bool called = false;
     request.OnCompleted([&] { called = true; });
     {
@@ -238,6 +308,8 @@ TEST_F(WebFixture, AbortEndsARequestInFlightAtOnceAndLeavesOthersRunning)
     std::ofstream(dir.path() / "t.txt") << "hello";
     rt::WebRequest aborted(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
     rt::WebRequest kept(rt::WebMethod::Get, FileUrl(dir.path() / "t.txt"));
+    aborted.AllowLocalFile();
+    kept.AllowLocalFile();
     bool called = false;
     aborted.OnCompleted([&] { called = true; });
     ASSERT_TRUE(web.Send(aborted));

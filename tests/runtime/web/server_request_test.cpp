@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/log_capture.h"
 #include "support/raw_http_listener.h"
 #include "support/server_process.h"
 #include "support/test_certificates.h"
@@ -114,7 +115,9 @@ TEST_F(ServerRequestTest, BrokenExchangesAreConnectionErrorsWithoutBody)
     };
     const Case cases[] = {
         {"stalled past the time-out", {{"fault", "stall"}, {"seconds", 4}}, 1},
+        {"never answered", {{"fault", "hang"}}, 1},
         {"truncated", {{"fault", "truncate"}, {"bytes", 1000}}, 0},
+        {"cut without a length", {{"fault", "cut"}, {"bytes", 1000}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +135,40 @@ TEST_F(ServerRequestTest, BrokenExchangesAreConnectionErrorsWithoutBody)
     }
 }
 
+TEST_F(ServerRequestTest, AnEndlessBodyStopsAtTheRequestsCap)
+{
+    ServerProcess& server = StartServer(nlohmann::json::array({{{"path", "/files/small.txt"}, {"fault", "endless"}}}));
+    rt::WebRequest request(rt::WebMethod::Get, server.BaseUrl() + "/files/small.txt");
+    request.SetMaxBodyBytes(64 * 1024);
+    ASSERT_TRUE(web.Send(request));
+    ASSERT_TRUE(Finish(request));
+    EXPECT_EQ(request.result(), rt::WebResult::DataProcessingError);
+    EXPECT_NE(request.error().find("limit of 65536 bytes"), std::string::npos) << request.error();
+    EXPECT_TRUE(request.text().empty());
+}
+
+TEST_F(ServerRequestTest, AWaitForAFreeConnectionCountsAgainstTheTimeOut)
+{
+    // Every connection the client opens to the host is taken by an answer that never comes.
+    ServerProcess& server = StartServer(nlohmann::json::array({{{"path", "/files/big.bin"}, {"fault", "hang"}}}));
+    std::vector<std::unique_ptr<rt::WebRequest>> hanging;
+    for (int i = 0; i < 6; ++i) {
+        hanging.push_back(std::make_unique<rt::WebRequest>(rt::WebMethod::Get, server.BaseUrl() + "/files/big.bin"));
+        hanging.back()->SetTimeout(30);
+        ASSERT_TRUE(web.Send(*hanging.back()));
+    }
+    rt::WebRequest queued(rt::WebMethod::Get, server.BaseUrl() + "/files/small.txt");
+    queued.SetTimeout(1);
+    ASSERT_TRUE(web.Send(queued));
+    ASSERT_TRUE(Finish(queued));
+    EXPECT_EQ(queued.result(), rt::WebResult::ConnectionError);
+    EXPECT_NE(queued.error().find("the wait for a connection included"), std::string::npos) << queued.error();
+    for (const auto& request : hanging) EXPECT_FALSE(request->isDone());
+}
+
 TEST_F(ServerRequestTest, OnlyAServerTrustedThroughTheCaFileIsAccepted)
 {
+    LogCapture log;
     testing_support::TestCertificates certificates;
     ServerProcess& server = StartServer(ServerSettings{.events = events.path(),
                                                        .tlsCertificate = certificates.ServerCertificate(),
@@ -157,6 +192,9 @@ TEST_F(ServerRequestTest, OnlyAServerTrustedThroughTheCaFileIsAccepted)
         auto request = Fetch(c.url);
         EXPECT_EQ(request->result(), c.expected) << request->error();
         EXPECT_EQ(request->text(), c.expected == rt::WebResult::Success ? small : "");
+        // A refusal names its reason in the log.
+        EXPECT_EQ(log.Contains("WebClient: TLS refused (" + request->error() + "): " + c.url),
+                  c.expected != rt::WebResult::Success);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -103,6 +104,23 @@ TEST_F(FaultsTest, EachFaultKindBreaksTheAnswerAsDescribed)
              // The server waits before every piece, so this is a floor, not a timing guess.
              EXPECT_GE(seen.took, std::chrono::milliseconds(20 * pieces));
          }},
+        {"cut without a length", {{"fault", "cut"}, {"bytes", 10}}, 200,
+         [](const Seen& seen, const std::string& fullBody) {
+             EXPECT_EQ(seen.status, 200);
+             EXPECT_EQ(seen.body, fullBody.substr(0, 10));
+         }},
+        {"corrupt", {{"fault", "corrupt"}}, 200,
+         [](const Seen& seen, const std::string& fullBody) {
+             EXPECT_EQ(seen.status, 200);
+             EXPECT_EQ(seen.body.size(), fullBody.size());
+             EXPECT_NE(seen.body, fullBody);
+         }},
+        {"hang", {{"fault", "hang"}}, 200,
+         [](const Seen& seen, const std::string&) {
+             EXPECT_EQ(seen.error, httplib::Error::Read);
+             EXPECT_EQ(seen.status, 0);
+             EXPECT_EQ(seen.body, "");
+         }},
     };
     const std::string fullBody = PlayLogBody();
     for (const FaultCase& c : cases) {
@@ -157,6 +175,28 @@ TEST_F(FaultsTest, RulesCountTheirOwnRequests)
     EXPECT_EQ(files, (std::vector<int>{200, 200, 404, 200, 200, 404}));
 }
 
+TEST_F(FaultsTest, AnEndlessBodyGoesOnUntilTheClientStops)
+{
+    ServerProcess server = Serve(json::array({{{"path", kPlayLogPath}, {"fault", "endless"}}}));
+    httplib::Client client = ClientOf(server);
+    size_t received = 0;
+    const httplib::Result result = client.Get(PlayLogTarget(), [&](const char*, size_t length) {
+        received += length;
+        return received < 4 * 1024 * 1024;
+    });
+    EXPECT_EQ(result.error(), httplib::Error::Canceled);
+    EXPECT_GE(received, 4u * 1024 * 1024);
+}
+
+TEST_F(FaultsTest, ARuleForSecondsHitsOnlyWhileTheServerIsYoung)
+{
+    ServerProcess server = Serve(json::array({{{"path", kPlayLogPath}, {"fault", "status"}, {"status", 500}, {"forSeconds", 2}}}));
+    httplib::Client client = ClientOf(server);
+    EXPECT_EQ(Fetch(client, PlayLogTarget()).status, 500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(Fetch(client, PlayLogTarget()).status, 200);
+}
+
 TEST_F(FaultsTest, StopEndsAStalledAnswer)
 {
     ServerProcess server = Serve(json::array({{{"path", kPlayLogPath}, {"fault", "stall"}, {"seconds", 3600}}}));
@@ -174,6 +214,7 @@ TEST_F(FaultsTest, MalformedRulesStopTheServerWithTheReason)
         {json::array({{{"path", "/x"}, {"fault", "stall"}}, {{"fault", "stall"}}}), "fault rule 1"},
         {json::array({{{"path", "/x"}, {"every", -1}, {"fault", "stall"}}}), "must be a count"},
         {json::array({{{"path", "/x"}, {"fault", "status"}, {"status", 42}}}), "100..599"},
+        {json::array({{{"path", "/x"}, {"fault", "status"}, {"forSeconds", 0}}}), "\"forSeconds\" must lie in"},
     };
     for (const auto& [rules, reason] : cases) {
         SCOPED_TRACE(rules.dump());
