@@ -26,9 +26,4 @@ std::string CacheFileName(std::string_view name)
     return std::string(kHashedMark) + rt::Sha256Hex(name);
 }
 
-bool CacheCanStore(std::string_view name, std::string_view suffix)
-{
-    return CacheFileName(name).size() + suffix.size() <= kMaxStoredFileNameBytes;
-}
-
 }  // namespace arhunt

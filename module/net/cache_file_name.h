@@ -28,13 +28,4 @@ std::string CacheFileName(std::string_view name);
 inline constexpr std::string_view kTriggerImageSuffix = ".jpg";
 inline constexpr std::string_view kPanelPictureSuffix = ".png";
 
-// The longest file name, in bytes, that the file systems the cache stores on can hold.
-inline constexpr std::size_t kMaxStoredFileNameBytes = 255;
-
-// Whether the cache can store a resource of this name: the file CacheFileName(name) + `suffix`
-// (".jpg" for a trigger image, ".png" for a panel picture, none for a bundle) fits the file
-// system. What the cache cannot store it downloads on every start (pictures) or never places
-// (bundles); arhunt-check asks this rather than knowing the rule itself.
-bool CacheCanStore(std::string_view name, std::string_view suffix = {});
-
 }  // namespace arhunt

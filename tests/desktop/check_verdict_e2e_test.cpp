@@ -75,15 +75,12 @@ TEST(CheckVerdictEndToEnd, TheCheckerRefusesWhatTheModuleDoesNotPlay)
              e.TriggerImages("7", json::array({{{"arEventId", 7}, {"imageName", "poster"}, {"triggerUrl", "{{server}}/files//poster.png"}}}));
          },
          true, "picture-unreachable"},
-        {"a trigger image name the cache cannot store",
+        {"a trigger image name longer than a file name",
          [](testing_support::EventDirBuilder& e) {
              WriteModels(e);
              e.TriggerImages("7", json::array({{{"arEventId", 7}, {"imageName", std::string(252, 'p')}, {"triggerUrl", "{{server}}/files/poster.png"}}}));
          },
-         false, "name-not-storable"},
-        {"a model name the cache cannot store",
-         [](testing_support::EventDirBuilder& e) { EditModel(e, 327, [](json& p) { p["patternEntity"]["name"] = std::string(256, 'b'); }); },
-         true, "name-not-storable"},
+         false, nullptr},
         {"a location off the grid",
          [](testing_support::EventDirBuilder& e) { EditModel(e, 327, [](json& p) { p["locationNum"] = 347; }); }, true,
          "location-outside-grid"},

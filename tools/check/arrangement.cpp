@@ -148,10 +148,6 @@ void CheckTriggerList(const arhunt::TrigglerImage& triggers, const std::string& 
             findings.Add(Severity::Error, "trigger-missing", place, key + ".triggerUrl",
                          "no address: the image is never fetched and never recognised");
         const std::string name = image.imageName.value_or("");
-        if (!arhunt::CacheCanStore(name, arhunt::kTriggerImageSuffix))
-            findings.Add(Severity::Warning, "name-not-storable", place, key + ".imageName",
-                         "the cache cannot store a trigger image of this name (its file name is longer than the file "
-                         "system allows): it is downloaded again on every start");
         if (const auto [at, added] = firstOfName.emplace(std::to_string(image.arEventId) + "/" + name, i); !added)
             findings.Add(Severity::Warning, "trigger-name-repeated", place, key + ".imageName",
                          "\"" + name + "\" is also entry " + std::to_string(at->second) +

@@ -116,12 +116,6 @@ void CheckBundle(EventSource& source, rt::Application& app, const fs::path& scra
         findings.Add(Severity::Warning, "bundle-version", answerPlace, m.key + ".patternEntity.androidMd5Sign",
                      "\"" + sign + "\" is not the bundle's MD5 (" + digest +
                          "): a device that stored a bundle under this version keeps it");
-    if (!arhunt::CacheCanStore(name)) {
-        findings.Add(Severity::Error, "name-not-storable", answerPlace, m.key + ".patternEntity.name",
-                     "the cache cannot store a bundle of this name (its file name is longer than the file system "
-                     "allows): the model is asked for again and again and never placed");
-        return;
-    }
     // Stored as the cache stores it: under the pattern's name, read in place.
     const fs::path file = scratch / arhunt::CacheFileName(name);
     std::ofstream(file, std::ios::binary) << fetched.body;

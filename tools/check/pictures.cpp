@@ -77,10 +77,6 @@ void CheckPanelPictures(EventSource& source, const arhunt::EventConfig& c, const
 {
     const auto check = [&](const std::string& key, const std::optional<std::string>& url,
                            const std::optional<std::string>& tag) {
-        if (!arhunt::CacheCanStore(tag.value_or(""), arhunt::kPanelPictureSuffix))
-            findings.Add(Severity::Warning, "name-not-storable", place, key.substr(0, key.rfind('.')) + ".tag",
-                         "the cache cannot store a picture of this tag (its file name is longer than the file system "
-                         "allows): it is downloaded again on every start");
         if (url.value_or("").empty()) return;
         std::shared_ptr<rt::Texture> picture = FetchPicture(source, *url, place, key, findings);
         if (view && picture) view->panels.push_back({key, source.FilePlace(*url), FrameOf(key), std::move(picture)});

@@ -42,8 +42,7 @@ void CheckPosters(EventSource& source, const arhunt::TrigglerImage& triggers, co
         else
             findings.Add(Severity::Info, "poster-score", source.FilePlace(url), name, line);
         if (view) view->posters.push_back({name, source.FilePlace(url), key, picture, score});
-        // A name too long for a file name has its own finding (name-not-storable); no marks then.
-        if (!marks || !arhunt::CacheCanStore(name, ".png")) continue;
+        if (!marks) continue;
         const std::filesystem::path file = *marks / (arhunt::CacheFileName(name) + ".png");
         bool written = false;
         try {

@@ -64,11 +64,11 @@ TEST(CacheFileNameTest, NamesTooLongForTheFileSystemAreStoredUnderTheirDigest)
 namespace arhunt {
 namespace {
 
-// What arhunt-check asks is what the file system does: a name the cache says it can store is
-// written and read back, one it says it cannot is refused by the file system.
-TEST(CacheCanStoreTest, AgreesWithTheFileSystem)
+// Every name a server may send becomes a file the file system holds, the temporary file of its
+// atomic write included, whatever its length or bytes.
+TEST(CacheFileNameTest, EveryNameIsAFileTheFileSystemHolds)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cache-can-store-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cache-file-name-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     struct Case {
         std::string name;
@@ -79,9 +79,9 @@ TEST(CacheCanStoreTest, AgreesWithTheFileSystem)
                           {std::string(84, '/'), kPanelPictureSuffix},  {std::string(85, '/'), kPanelPictureSuffix}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.name.size()) + " bytes of '" + c.name.substr(0, 1) + "', suffix " + std::string(c.suffix));
-        const std::filesystem::path file = folder / (CacheFileName(c.name) + std::string(c.suffix));
-        const bool written = static_cast<bool>(std::ofstream(file) << "x");
-        EXPECT_EQ(CacheCanStore(c.name, c.suffix), written && std::filesystem::exists(file));
+        const std::filesystem::path file = folder / (CacheFileName(c.name) + std::string(c.suffix) + ".tmp-XXXXXX");
+        EXPECT_TRUE(static_cast<bool>(std::ofstream(file) << "x"));
+        EXPECT_TRUE(std::filesystem::exists(file));
     }
     std::filesystem::remove_all(folder);
 }

@@ -91,7 +91,7 @@ std::vector<std::string> Actions(const testing_support::ServerProcess& server)
 TEST_F(PlayLoopTest, ATapAfterTheTimeOutLeavesTheRoundLost)
 {
     Boot(kThree, /*countTreasure*/ 2, /*attendedTimes*/ 0, /*countTimes*/ 3, /*countDown*/ 6);
-    ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 1 && AR().arTrackedImageManager->IsEnabled(); }));
+    ASSERT_TRUE(Until([&] { return PosterIn(1); }));
     ShowPoster(WindowCentre());
     ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
     LookAt(227);

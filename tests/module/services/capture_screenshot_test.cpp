@@ -16,6 +16,7 @@
 #include "runtime/ui/image.h"
 #include "runtime/ui/rect_transform.h"
 #include "support/boot_fixture.h"
+#include "support/busy_worker.h"
 #include "support/temp_dir.h"
 #include "support/recording_host_bridge.h"
 
@@ -162,9 +163,13 @@ TEST_F(CaptureScreenshotTest, CameraOnlyLeavesOutTheUiAndTheWholeScreenShowsIt)
         SCOPED_TRACE(c.isUi);
         panel->color = c.panel;
         auto* mgr = AddManager(c.isUi);
-        mgr->CaptureScreenshot("shot");
-        for (int i = 0; i < 4; ++i) app.Tick(1.0f / 60);
-        EXPECT_TRUE(bridge->calls.empty()) << "the picture is encoded on the worker, not by now";
+        {
+            // While the worker is busy the picture waits for it: nothing is encoded on the main loop.
+            testing_support::BusyWorker busy(app);
+            mgr->CaptureScreenshot("shot");
+            for (int i = 0; i < 4; ++i) app.Tick(1.0f / 60);
+            EXPECT_TRUE(bridge->calls.empty()) << "the picture is encoded on the worker";
+        }
         // The encoding finishes in wall-clock time.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (bridge->calls.size() < 3 && std::chrono::steady_clock::now() < end) {

@@ -100,15 +100,6 @@ const std::vector<Fault> kFaults = {
     {"a path the server refuses to serve",
      [](const DemoCopy& c) { c.Edit("EventConfig", [](json& a) { a["result"]["exitTip"]["imageUrl"] = "{{server}}/files/panels//exit_door.png"; }); },
      "picture-unreachable", Severity::Error, "exitTip.imageUrl"},
-    {"a model name the cache cannot store",
-     [](const DemoCopy& c) { c.Edit("queryEventArrangeInfo", [](json& a) { a["result"][0]["patternEntity"]["name"] = std::string(256, 'r'); }); },
-     "name-not-storable", Severity::Error, "result[0].patternEntity.name"},
-    {"a trigger image name the cache cannot store",
-     [](const DemoCopy& c) { c.Edit("arConfig", [](json& a) { a["result"]["arEventTriggerImageList"][2]["imageName"] = std::string(252, 'c'); }); },
-     "name-not-storable", Severity::Warning, "arEventTriggerImageList[2].imageName"},
-    {"a panel tag the cache cannot store",
-     [](const DemoCopy& c) { c.Edit("EventConfig", [](json& a) { a["result"]["noChanceTip"]["tag"] = std::string(300, 't'); }); },
-     "name-not-storable", Severity::Warning, "noChanceTip.tag"},
     {"a model no scan probe reaches",
      [](const DemoCopy& c) {
          c.Edit("queryEventArrangeInfo", [](json& a) {
