@@ -1,10 +1,15 @@
 #include "app/app_session.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/yuv_camera.h"

@@ -11,11 +11,9 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <thread>
-#include <vector>
-
-#include <glm/glm.hpp>
 
 namespace rt {
 class HostBridge;
