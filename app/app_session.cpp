@@ -216,7 +216,7 @@ void AppSession::SendMessage(std::string method, std::string argument)
 void AppSession::CameraFrame(std::span<const std::uint8_t> yuv, int width, int height, int rowStride)
 {
     if (auto problem = YuvCamera::SizeProblem(yuv.size(), width, height, rowStride); !problem.empty())
-        throw std::invalid_argument("camera frame: " + problem);
+        throw std::invalid_argument(problem);
     {
         std::lock_guard guard(lock);
         if (stopped) throw OrderError("the module was stopped; start() it again");

@@ -55,18 +55,42 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
                                    "--session", "u1;d1;tok-1;7", "--poster", poster.string(),
                                    "--deploy", "eventApiProduction=" + base + "/api/shop/", "--deploy", "configServer=" + base,
                                    "--deploy", "trackingHost=" + base, "--deploy", "barrageHost=" + base + "/",
-                                   "--runs", "2", "--seconds", "24", "--tap-at", "23", "--speed", "4"});
+                                   "--runs", "2", "--seconds", "24", "--tap-at", "23", "--speed", "4", "--refusals"});
     const auto outputFile = dir.path() / "output.txt";
     const int status = testing_support::RunProgram(command, outputFile);
     const std::string output = testing_support::ReadTextFile(outputFile);
     ASSERT_EQ(status, 0) << output;
+
+    // Wrong orders and bad values are Java exceptions that say what was wrong, and the library
+    // goes on: a start, pause, resume and stop between them, then the two runs.
+    const std::vector<std::string> refusals = {
+        "refused: [IllegalStateException] frame() before start()",
+        "refused: [IllegalStateException] stop() before start()",
+        "refused: [IllegalArgumentException] start: the surface size 0 x 1280 is not positive",
+        "refused: [IllegalArgumentException] start: filesDir is null",
+        "refused: [IllegalStateException] start() while the module runs; stop() it first",
+        "refused: [IllegalArgumentException] cameraFrame: the buffer holds 100 bytes, fewer than",
+        "refused: [IllegalArgumentException] cameraFrame: the row stride 10 is less than the width 640",
+        "refused: [IllegalArgumentException] cameraFrame: the buffer is null",
+        "refused: [IllegalArgumentException] sendMessage: name is null",
+        "refused: [IllegalArgumentException] touch: the touch action 9 is none of",
+        "refused: [IllegalArgumentException] frame: the frame time 1000000 ns does not come after the previous 2000000 ns",
+        "refused: [IllegalStateException] resume: resume() while the module is not paused",
+        "refused: [IllegalStateException] frame: frame() while the module is paused; resume() it first",
+        "refused: [IllegalStateException] frame() before start()",
+    };
+    EXPECT_EQ(LinesWith(output, "accepted: ").size(), 0u) << output;
+    EXPECT_EQ(LinesWith(output, "refused: ").size(), refusals.size()) << output;
+    for (const std::string& refusal : refusals) EXPECT_THAT(output, HasSubstr(refusal));
 
     // Each run starts afresh: the splash is hidden, the session goes through, the poster is
     // recognised in the camera's YUV frames and the arrangement asked for; the tap on the result
     // window's button once the round has run out starts a replay.
     const std::string stopMark = "stopped: threads";
     std::vector<std::string> runs;
-    for (std::size_t from = 0, end; (end = output.find(stopMark, from)) != std::string::npos;
+    const std::size_t refusalsEnd = output.find("refusals done");
+    ASSERT_NE(refusalsEnd, std::string::npos) << output;
+    for (std::size_t from = refusalsEnd, end; (end = output.find(stopMark, from)) != std::string::npos;
          from = end + stopMark.size())
         runs.push_back(output.substr(from, end - from));
     ASSERT_EQ(runs.size(), 2u) << output;

@@ -25,10 +25,12 @@ import javax.imageio.ImageIO;
  *
  *   java -Djava.library.path=DIR -cp CLASSES arhunt.app.AppHost --files DIR --content DIR
  *        --session "u;d;t;e" --poster FILE [--deploy key=value]... [--runs N] [--seconds S]
- *        [--tap-at S] [--speed X]
+ *        [--tap-at S] [--speed X] [--refusals]
  *
  * The frame clock runs X times as fast as the wall clock (1, the default, is a phone's); the
- * module's own timers follow it, its downloads and the server keep the wall clock.
+ * module's own timers follow it, its downloads and the server keep the wall clock. --refusals
+ * first makes the calls the library must refuse (wrong order, bad sizes) and prints each
+ * exception as "refused: [class] message".
  */
 public final class AppHost {
     private static final int SCREEN_WIDTH = 720;
@@ -41,12 +43,14 @@ public final class AppHost {
     private final List<String> deploy = new ArrayList<>();
     private int runs = 2;
     private double seconds = 82, tapAt = 78, speed = 1, step = 1.0 / 30;
+    private boolean refusals;
 
     public static void main(String[] args) throws Exception {
         AppHost host = new AppHost();
         host.parse(args);
         System.loadLibrary("arhunt");
         host.prepareFiles();
+        if (host.refusals) host.makeRefusedCalls();
         for (int run = 1; run <= host.runs; run++) {
             host.play(run % 2 == 0);
             System.out.println("stopped: threads " + Thread.getAllStackTraces().size() + " tasks "
@@ -57,6 +61,10 @@ public final class AppHost {
     private void parse(String[] args) {
         for (int i = 0; i < args.length; i++) {
             String flag = args[i];
+            if (flag.equals("--refusals")) {
+                refusals = true;
+                continue;
+            }
             if (i + 1 >= args.length) throw new IllegalArgumentException(flag + " needs a value");
             String value = args[++i];
             switch (flag) {
@@ -94,6 +102,43 @@ public final class AppHost {
             settings = setting.replaceFirst(Matcher.quoteReplacement(setting.group(1) + "\"" + replacement.substring(equals + 1) + "\""));
         }
         Files.write(folder.resolve("deploy.json"), settings.getBytes(StandardCharsets.UTF_8));
+    }
+
+    private interface Call {
+        void run();
+    }
+
+    private static void expectRefusal(String what, Call call) {
+        try {
+            call.run();
+            System.out.println("accepted: " + what);
+        } catch (IllegalStateException | IllegalArgumentException e) {
+            System.out.println("refused: [" + e.getClass().getSimpleName() + "] " + e.getMessage());
+        }
+    }
+
+    private void makeRefusedCalls() {
+        expectRefusal("frame before start", () -> ArHunt.frame(1));
+        expectRefusal("stop before start", ArHunt::stop);
+        expectRefusal("a surface without pixels", () -> ArHunt.start(files, 0, SCREEN_HEIGHT));
+        expectRefusal("no files folder", () -> ArHunt.start(null, SCREEN_WIDTH, SCREEN_HEIGHT));
+        ArHunt.start(files, SCREEN_WIDTH, SCREEN_HEIGHT);
+        expectRefusal("a second start", () -> ArHunt.start(files, SCREEN_WIDTH, SCREEN_HEIGHT));
+        expectRefusal("a camera frame too small", () -> ArHunt.cameraFrame(new byte[100], Room.WIDTH, Room.HEIGHT, Room.WIDTH, 0));
+        expectRefusal("a row stride below the width", () -> ArHunt.cameraFrame(new byte[Room.WIDTH * Room.HEIGHT * 2], Room.WIDTH, Room.HEIGHT, 10, 0));
+        expectRefusal("no camera buffer", () -> ArHunt.cameraFrame(null, Room.WIDTH, Room.HEIGHT, Room.WIDTH, 0));
+        expectRefusal("a message without a name", () -> ArHunt.sendMessage(null, "x"));
+        expectRefusal("an unknown touch", () -> ArHunt.touch(9, 0, 1, 1));
+        ArHunt.frame(2_000_000);
+        expectRefusal("a frame time that goes back", () -> ArHunt.frame(1_000_000));
+        expectRefusal("resume while running", ArHunt::resume);
+        ArHunt.pause();
+        expectRefusal("frame while paused", () -> ArHunt.frame(3_000_000));
+        ArHunt.resume();
+        ArHunt.stop();
+        expectRefusal("frame after stop", () -> ArHunt.frame(4_000_000));
+        printHostCalls();
+        System.out.println("refusals done");
     }
 
     private void play(boolean planar) throws Exception {
