@@ -16,7 +16,6 @@
 #include "module/frame/deploy_settings.h"
 #include "runtime/ar/ar_system.h"
 #include "runtime/ar/vision_backend.h"
-#include "runtime/audio/audio_output.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
@@ -107,7 +106,7 @@ void AppSession::Run(std::filesystem::path content)
         arhunt::DeploySettings::Set(std::move(*deploy));
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
-        app.Service<rt::AudioOutput>().Use(rt::AudioBackend::OpenAL);
+        app.Service<rt::AudioOutput>().Use(settings.audio);
         app.Service<rt::ARSystem>().SetBackend(std::make_shared<rt::VisionBackend>(camera));
         app.screen().width = settings.width;
         app.screen().height = settings.height;
@@ -135,7 +134,9 @@ void AppSession::Run(std::filesystem::path content)
 void AppSession::RunFrames()
 {
     auto& app = rt::Application::Current();
-    std::optional<std::int64_t> previous;
+    // The previous frame's time; none at the first frame and after a pause.
+    std::int64_t previous = 0;
+    bool hasPrevious = false;
     for (;;) {
         Pending taken;
         {
@@ -145,7 +146,7 @@ void AppSession::RunFrames()
             std::swap(taken, *pending);
         }
         changed.notify_all();
-        if (taken.resumed) previous.reset();
+        if (taken.resumed) hasPrevious = false;
         if (taken.surface) {
             app.screen().width = taken.surface->x;
             app.screen().height = taken.surface->y;
@@ -161,8 +162,9 @@ void AppSession::RunFrames()
             else input.Release(position, pointer);
         }
         float dt = kNominalFrame;
-        if (previous) dt = std::min(kLongestFrame, static_cast<float>(*taken.frame - *previous) * 1e-9f);
-        previous = taken.frame;
+        if (hasPrevious) dt = std::min(kLongestFrame, static_cast<float>(*taken.frame - previous) * 1e-9f);
+        previous = *taken.frame;
+        hasPrevious = true;
         try {
             app.Tick(dt);
         } catch (const std::exception& e) {

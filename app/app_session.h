@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "runtime/audio/audio_output.h"
+
 namespace rt {
 class HostBridge;
 }
@@ -36,6 +38,8 @@ struct SessionSettings {
     std::filesystem::path filesDir;
     int width = 0;
     int height = 0;
+    // The app plays its sounds; tests keep them silent.
+    rt::AudioBackend audio = rt::AudioBackend::OpenAL;
 };
 
 enum class TouchAction { Down = 0, Move = 1, Up = 2 };

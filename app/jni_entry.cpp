@@ -100,7 +100,7 @@ JNIEXPORT void JNICALL Java_arhunt_ArHunt_start(JNIEnv* env, jclass, jstring fil
     try {
         // Made on the app's thread, so the bridge finds the host classes through its class loader.
         auto bridge = std::make_shared<rt::JniHostBridge>(loadedBy);
-        auto session = std::make_shared<app::AppSession>(app::SessionSettings{folder, width, height}, std::move(bridge));
+        auto session = std::make_shared<app::AppSession>(app::SessionSettings{folder, width, height, rt::AudioBackend::OpenAL}, std::move(bridge));
         std::lock_guard guard(sessionLock);
         running = std::move(session);
     } catch (const app::OrderError& e) {

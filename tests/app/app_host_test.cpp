@@ -105,7 +105,10 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
     int arrangements = 0;
     for (const auto& line : server.RequestLog())
         if (line.value("path", "") == kArrangementPath) ++arrangements;
-    EXPECT_EQ(arrangements, static_cast<int>(LinesWith(output, "queryEventArrangeInfoOK").size())) << output;
+    // Each answer the module read was asked for; a replay's request may still be on its way at
+    // the stop.
+    EXPECT_GE(arrangements, static_cast<int>(LinesWith(output, "queryEventArrangeInfoOK").size())) << output;
+    EXPECT_GE(arrangements, 2) << output;
 
     // Nothing of the first run is left once it has stopped: the second leaves as many threads
     // and open files as the first.

@@ -67,7 +67,10 @@ class AppSessionTest : public ::testing::Test {
 protected:
     AppSessionTest() { std::filesystem::create_directory_symlink(ARHUNT_TEST_CONTENT, files.path() / "content"); }
 
-    app::SessionSettings Settings(int width = 720, int height = 1280) const { return {files.path(), width, height}; }
+    app::SessionSettings Settings(int width = 720, int height = 1280) const
+    {
+        return {files.path(), width, height, rt::AudioBackend::Silent};
+    }
     std::unique_ptr<app::AppSession> Start()
     {
         return std::make_unique<app::AppSession>(Settings(), std::make_shared<rt::NullHostBridge>());
@@ -83,7 +86,7 @@ TEST_F(AppSessionTest, RefusesBadStartValues)
     EXPECT_THROW(app::AppSession(Settings(720, -5), host), std::invalid_argument);
     testing_support::TempDir empty;
     try {
-        app::AppSession session({empty.path(), 720, 1280}, host);
+        app::AppSession session({empty.path(), 720, 1280, rt::AudioBackend::Silent}, host);
         FAIL() << "a files folder without content started";
     } catch (const std::invalid_argument& e) {
         EXPECT_THAT(e.what(), HasSubstr("has no content/Scenes/Main.scene.json"));
