@@ -3,7 +3,7 @@
 # its links, the roots below) on the include path, so an include against the layering
 # fails to build.
 set(ARHUNT_LAYER_INCLUDES ${CMAKE_BINARY_DIR}/layer-includes)
-foreach(layer runtime module desktop)
+foreach(layer runtime module app desktop)
   file(MAKE_DIRECTORY ${ARHUNT_LAYER_INCLUDES}/${layer})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${layer} ${ARHUNT_LAYER_INCLUDES}/${layer}/${layer} SYMBOLIC)
 endforeach()
@@ -27,6 +27,7 @@ endfunction()
 function(arhunt_add_test name)
   cmake_parse_arguments(T "" "SHUFFLE_FILTER" "SOURCES;LAYERS;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_precompile_headers(${name} REUSE_FROM arhunt_test_pch)
   target_compile_options(${name} PRIVATE ${ARHUNT_WARNINGS})
   arhunt_link(${name} PRIVATE ${T_LAYERS})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})

@@ -64,7 +64,11 @@ TEST_F(BackgroundWorkerTest, WorkRunsOffTheMainLoopAndItsResultArrivesOnItInTheL
             handedOn = std::this_thread::get_id();
             handedFrame = app.clock().frameCount;
         });
-    ASSERT_TRUE(WaitFor([&] { return workedOn.load() != std::thread::id(); }));
+    // The worker takes its jobs in order, so once this release has run, the work's result is
+    // queued for its hand-over (the work's own last line comes before that).
+    std::atomic<bool> released = false;
+    app.worker().Release(std::shared_ptr<void>(nullptr, [&released](void*) { released = true; }));
+    ASSERT_TRUE(WaitFor([&] { return released.load(); }));
     EXPECT_FALSE(handed) << "finished work waits for a frame";
     EXPECT_NE(workedOn.load(), mainThread);
 

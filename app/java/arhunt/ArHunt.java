@@ -1,0 +1,47 @@
+package arhunt;
+
+/**
+ * The module as an app drives it. Load the library (System.loadLibrary("arhunt")), then call
+ * start on the app's thread, frame from the display's frame callback, and the others from any
+ * thread. One module runs in a process at a time; stop ends it and a later start begins anew.
+ * A call in the wrong order throws IllegalStateException, a bad value IllegalArgumentException.
+ */
+public final class ArHunt {
+    /** Touch actions of {@link #touch}. */
+    public static final int TOUCH_DOWN = 0;
+    public static final int TOUCH_MOVE = 1;
+    public static final int TOUCH_UP = 2;
+
+    private ArHunt() {}
+
+    /**
+     * Starts the module: the host classes are found through this thread's class loader, the
+     * data lives in filesDir, the content is read from filesDir/content and the deployment
+     * settings from filesDir/deploy.json (or the content's). Returns once the scene is loaded.
+     */
+    public static native void start(String filesDir, int width, int height);
+
+    public static native void surfaceChanged(int width, int height);
+
+    /** The frame clock: one frame of the module for each time (System.nanoTime() or the display's). */
+    public static native void frame(long nanos);
+
+    /** A host message such as "CallAppFun" with the session string, delivered at the next frame. */
+    public static native void sendMessage(String name, String value);
+
+    /**
+     * A camera picture: NV21 or YUV_420_888 with its luminance plane first, rows rowStride
+     * bytes apart.
+     */
+    public static native void cameraFrame(byte[] yuv, int width, int height, int rowStride, long nanos);
+
+    /** A touch at (x, y) in the surface's pixels from its top left. */
+    public static native void touch(int action, int pointerId, float x, float y);
+
+    public static native void pause();
+
+    public static native void resume();
+
+    /** Ends the module and waits for its frame loop; not from inside a call the module makes. */
+    public static native void stop();
+}
