@@ -55,9 +55,12 @@ const PatternEntity& Pattern(const ModelPosition& model)
 bool Listed(std::string_view joined, int num)
 {
     const std::string wanted = std::to_string(num);
-    for (const auto entry : std::views::split(joined, ';'))
-        if (std::string_view(entry.begin(), entry.end()) == wanted) return true;
-    return false;
+    while (true) {
+        const std::size_t end = joined.find(';');
+        if (joined.substr(0, end) == wanted) return true;
+        if (end == std::string_view::npos) return false;
+        joined.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace

@@ -174,7 +174,9 @@ void CollectUnreadKeys(const nlohmann::json& json, const T*, const std::string& 
 {
     if (!json.is_object()) return;
     const T record{};
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& item : json.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         const std::string at = path.empty() ? key : path + "." + key;
         bool read = false;
         VisitRecordFields(record, [&](const char* name, const auto& field) {
