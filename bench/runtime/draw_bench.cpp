@@ -1,13 +1,17 @@
-// One frame of the hunt drawn headless at 720 x 1280: the camera's background, 72 models on
-// the position grid (three rings, three heights, eight directions; the three model shaders in
-// turn, some dissolving, some half transparent) and a full-screen UI window with Chinese texts,
-// buttons and a timer fill. Measured: the CPU time to submit the frame to the GL, and the
-// whole frame including reading the picture back; and the PNG encoding of a screenshot. Run it as `taskset -c 0 draw_bench` (one
-// core, llvmpipe's threads included) and without taskset (all cores).
+// One frame of the hunt drawn headless at 720 x 1280: the camera's background, 72, 300 or 1,000
+// copies of one model around the viewer (three rings, three heights, eight directions a ring for
+// 72 and more directions for more; the three model shaders in turn, some dissolving, some half
+// transparent) and a full-screen UI window with Chinese texts, buttons and a timer fill.
+// Measured: the CPU time to submit the frame to the GL, and the whole frame including reading
+// the picture back; and the PNG encoding of a screenshot. Run it as `taskset -c 14 draw_bench`
+// (one core, llvmpipe's threads included) and without taskset (all cores).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -76,7 +80,9 @@ struct HuntFrame {
     rt::Renderer* renderer = nullptr;
     std::string error;
 
-    HuntFrame()
+    int models = 0;
+
+    explicit HuntFrame(int models) : models(models)
     {
         rt::PlatformLog::SetEnabled(false);
         auto context = rt::EglHeadlessContext::Open(error);
@@ -91,12 +97,14 @@ struct HuntFrame {
         eye->AddComponent<rt::Camera>()->isMain = true;
         const auto mesh = Sphere(0.25f);
         const char* shaders[] = {"3d/dissolve", "3d/alpha-blend", "3d/lit"};
+        const int directions = 8 * ((models + 71) / 72);
         int index = 0;
         for (int ring = 1; ring <= 3; ++ring)
             for (int height = 1; height <= 3; ++height)
-                for (int direction = 0; direction < 8; ++direction, ++index) {
+                for (int direction = 0; direction < directions && index < models; ++direction, ++index) {
                     rt::SceneObject* model = app->CreateObject("Model_" + std::to_string(index));
-                    const float angle = glm::radians(45.0f * static_cast<float>(direction) + 10.0f * static_cast<float>(ring));
+                    const float angle = glm::radians(360.0f / static_cast<float>(directions) * static_cast<float>(direction) +
+                                                     10.0f * static_cast<float>(ring));
                     const float distance = 1.5f * static_cast<float>(ring);
                     model->transform().localPosition = {std::sin(angle) * distance, (height - 2) * 0.8f,
                                                         std::cos(angle) * distance};
@@ -141,40 +149,58 @@ struct HuntFrame {
     }
 };
 
-HuntFrame& Frame()
+double ThreadCpuSeconds()
 {
-    static HuntFrame frame;
-    return frame;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// One scene at a time: the cases of one model count run one after another.
+HuntFrame& Frame(int models)
+{
+    static std::unique_ptr<HuntFrame> frame;
+    if (!frame || frame->models != models) {
+        frame.reset();
+        frame = std::make_unique<HuntFrame>(models);
+    }
+    return *frame;
 }
 
 void DrawSubmission(benchmark::State& state)
 {
-    HuntFrame& frame = Frame();
+    HuntFrame& frame = Frame(static_cast<int>(state.range(0)));
     if (!frame.renderer) return state.SkipWithError(frame.error.c_str());
+    double threadCpu = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         frame.renderer->Draw();
+        threadCpu += ThreadCpuSeconds() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         // Waits for the GL outside the measured time, so frames do not pile up.
         benchmark::DoNotOptimize(frame.renderer->ReadBack());
     }
     state.counters["drawCalls"] = frame.renderer->lastFrame().drawCalls;
+    // Of the wall time above, what this thread spent; on one core the rest is llvmpipe's
+    // rasterising threads taking turns with it.
+    state.counters["threadCpuMs"] = 1000.0 * threadCpu / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK(DrawSubmission)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawSubmission)->ArgName("models")->Arg(72)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void DrawWithReadBack(benchmark::State& state)
 {
-    HuntFrame& frame = Frame();
+    HuntFrame& frame = Frame(static_cast<int>(state.range(0)));
     if (!frame.renderer) return state.SkipWithError(frame.error.c_str());
     for (auto _ : state) benchmark::DoNotOptimize(frame.renderer->Capture());
     state.counters["drawCalls"] = frame.renderer->lastFrame().drawCalls;
 }
-BENCHMARK(DrawWithReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawWithReadBack)->ArgName("models")->Arg(72)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // What a screenshot adds: the captured frame as PNG bytes.
 void EncodeFramePng(benchmark::State& state)
 {
-    HuntFrame& frame = Frame();
+    HuntFrame& frame = Frame(72);
     if (!frame.renderer) return state.SkipWithError(frame.error.c_str());
     const auto picture = frame.renderer->Capture();
     std::size_t bytes = 0;

@@ -98,7 +98,7 @@ bool Renderer::Draw(CaptureContent content)
     pipeline->scene.DrawBackground(picture, settings.backgroundColor, screen);
     stats.drawCalls = picture ? 1 : 0;
     if (const Camera* camera = Camera::Main())
-        stats.drawCalls += pipeline->scene.DrawWorld(app, *camera, screen, pipeline->meshes);
+        stats.drawCalls += pipeline->scene.DrawWorld(app, *camera, screen, pipeline->meshes, settings.batchModels);
     if (content == CaptureContent::WholeScreen) stats.drawCalls += pipeline->ui.Draw(app, screen, pipeline->textures);
     pipeline->target.Resolve();
     stats.meshes = pipeline->meshes.size();

@@ -35,6 +35,9 @@ struct RendererSettings {
     // Samples per pixel (1: none); more smooth the models' edges. Software GL (llvmpipe) pays
     // for 4 with twice the frame time and several times the submission time.
     int samples = 1;
+    // Copies of a sub-mesh drawn by the same shader go in one instanced draw, whatever their
+    // materials' values; false draws each model on its own (the same picture, a draw a model).
+    bool batchModels = true;
 };
 
 struct FrameStats {

@@ -1,7 +1,10 @@
 #include "runtime/render/gl/scene_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -36,17 +39,73 @@ float Hash(std::uint32_t index, std::uint32_t salt)
     return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
 }
 
+// One copy's values for the model shaders' per-instance attributes: the model matrix at
+// locations 2 to 5, the normal matrix at 6 to 8, the colour at 9, the alpha and the dissolve
+// progress at 10.
+struct Instance {
+    glm::mat4 model;
+    glm::mat3 normalMatrix;
+    glm::vec4 color;
+    glm::vec2 alphaProgress;
+};
+static_assert(sizeof(glm::mat4) == 64 && sizeof(glm::mat3) == 36 && sizeof(Instance) == 124, "tightly packed");
+
+// The six planes of what `toClip` shows (x, y, z towards the inside, w), unnormalised.
+std::array<glm::vec4, 6> ViewPlanes(const glm::mat4& toClip)
+{
+    const glm::vec4 x(toClip[0][0], toClip[1][0], toClip[2][0], toClip[3][0]);
+    const glm::vec4 y(toClip[0][1], toClip[1][1], toClip[2][1], toClip[3][1]);
+    const glm::vec4 z(toClip[0][2], toClip[1][2], toClip[2][2], toClip[3][2]);
+    const glm::vec4 w(toClip[0][3], toClip[1][3], toClip[2][3], toClip[3][3]);
+    return {w + x, w - x, w + y, w - y, w + z, w - z};
+}
+
+// Whether the ball around a mesh's box, placed by `model`, lies wholly outside one of the planes.
+// A mesh without a box is never left out.
+bool OutOfView(const std::array<glm::vec4, 6>& planes, const glm::mat4& model, const Bounds& bounds)
+{
+    if (glm::all(glm::equal(bounds.size, glm::vec3(0.0f)))) return false;
+    const glm::vec3 centre(model * glm::vec4(bounds.center, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const float radius = 0.5f * glm::length(bounds.size) * scale;
+    return std::any_of(planes.begin(), planes.end(), [&](const glm::vec4& plane) {
+        return glm::dot(glm::vec3(plane), centre) + plane.w < -radius * glm::length(glm::vec3(plane));
+    });
+}
+
 }  // namespace
 
 struct ScenePass::ModelDraw {
-    const Mesh* mesh;
-    const std::shared_ptr<const Mesh>* shared;
+    const std::shared_ptr<const Mesh>* mesh;
     Mesh::SubMesh range;
-    const Material* material;
     Kind kind;
-    glm::mat4 model;
+    Instance instance;
     float distance;
+
+    // Copies that one instanced draw can show: the same vertices, indices and program.
+    auto BatchKey() const { return std::tuple(mesh->get(), range.firstIndex, range.indexCount, kind); }
 };
+
+namespace {
+
+// Points the per-instance attributes of the bound vertex array at the instance buffer from
+// `offset` bytes on.
+void PointInstances(std::size_t offset)
+{
+    const auto attribute = [&](GLuint location, GLint floats, std::size_t at) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, floats, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(offset + at));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column) attribute(2 + column, 4, column * sizeof(glm::vec4));
+    for (GLuint column = 0; column < 3; ++column) attribute(6 + column, 3, 64 + column * sizeof(glm::vec3));
+    attribute(9, 4, 100);
+    attribute(10, 2, 116);
+}
+
+}  // namespace
 
 ScenePass::ScenePass()
     : lit(shaders::kModelVertex, shaders::kLitFragment, Material::kLitShader),
@@ -56,11 +115,13 @@ ScenePass::ScenePass()
       particles(shaders::kSpriteVertex, shaders::kParticleFragment, "particles")
 {
     glGenVertexArrays(1, &emptyVertexArray);
+    glGenBuffers(1, &instanceBuffer);
 }
 
 ScenePass::~ScenePass()
 {
     glDeleteVertexArrays(1, &emptyVertexArray);
+    glDeleteBuffers(1, &instanceBuffer);
     glDeleteTextures(1, &pictureTexture);
 }
 
@@ -107,7 +168,7 @@ void ScenePass::DrawBackground(const CameraFrame* picture, glm::vec4 clearColor,
     glBindVertexArray(0);
 }
 
-int ScenePass::DrawWorld(Application& app, const Camera& camera, glm::ivec2 screen, MeshCache& meshes)
+int ScenePass::DrawWorld(Application& app, const Camera& camera, glm::ivec2 screen, MeshCache& meshes, bool batch)
 {
     const Transform& eye = camera.transform();
     cameraPosition = eye.position();
@@ -118,12 +179,15 @@ int ScenePass::DrawWorld(Application& app, const Camera& camera, glm::ivec2 scre
         glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect, camera.nearClipPlane, camera.farClipPlane);
     viewProjection = projection * view;
 
+    const auto planes = ViewPlanes(viewProjection);
     std::vector<ModelDraw> opaque, blended;
     for (Scene* scene : {&app.activeScene(), &app.persistentScene()})
         for (std::size_t i = 0; i < scene->RootCount(); ++i)
             for (const MeshRenderer* renderer : scene->GetRoot(i)->GetComponentsInChildren<MeshRenderer>()) {
                 if (!renderer->IsEnabled() || !renderer->mesh || renderer->materials.empty()) continue;
                 const glm::mat4 model = renderer->transform().LocalToWorld();
+                if (OutOfView(planes, model, renderer->mesh->bounds)) continue;
+                const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
                 const float distance = glm::length(glm::vec3(model * glm::vec4(renderer->mesh->bounds.center, 1.0f)) -
                                                    cameraPosition);
                 const auto& ranges = renderer->mesh->subMeshes;
@@ -136,58 +200,88 @@ int ScenePass::DrawWorld(Application& app, const Camera& camera, glm::ivec2 scre
                              unknownShaders.insert(material->shader).second)
                         PlatformLog::Write("render: unknown shader " + material->shader + ", drawn as " +
                                            Material::kLitShader);
-                    float alpha = material->GetColor().a;
-                    if (kind == Kind::AlphaBlend && material->HasProperty("_Alpha")) alpha *= material->GetFloat("_Alpha");
-                    if (kind == Kind::Dissolve && material->GetFloat("_progress") >= 1.0f) alpha = 0.0f;
+                    const glm::vec4 color = material->GetColor();
+                    const float blend = kind == Kind::AlphaBlend && material->HasProperty("_Alpha")
+                                            ? material->GetFloat("_Alpha") : 1.0f;
+                    const float progress = kind == Kind::Dissolve ? material->GetFloat("_progress") : 0.0f;
+                    const float alpha = progress >= 1.0f ? 0.0f : color.a * blend;
                     if (alpha <= 0.0f || ranges[s].indexCount == 0) continue;
-                    ModelDraw draw{renderer->mesh.get(), &renderer->mesh, ranges[s], material, kind, model, distance};
+                    const ModelDraw draw{&renderer->mesh, ranges[s], kind, {model, normalMatrix, color, {blend, progress}},
+                                         distance};
                     (kind == Kind::AlphaBlend || alpha < 1.0f ? blended : opaque).push_back(draw);
                 }
             }
+
+    // Opaque copies of one batch are drawn together where the first of them came (the depth
+    // test decides what is in front); blended draws keep their order, farthest first, so only
+    // neighbours in it share a draw.
+    if (batch) {
+        std::map<decltype(opaque.front().BatchKey()), std::size_t> firstSeen;
+        std::vector<std::pair<std::size_t, ModelDraw>> ranked;
+        ranked.reserve(opaque.size());
+        for (const ModelDraw& draw : opaque)
+            ranked.emplace_back(firstSeen.emplace(draw.BatchKey(), firstSeen.size()).first->second, draw);
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < ranked.size(); ++i) opaque[i] = ranked[i].second;
+    }
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const ModelDraw& a, const ModelDraw& b) { return a.distance > b.distance; });
+    std::vector<Instance> instances;
+    instances.reserve(opaque.size() + blended.size());
+    for (const auto* list : {&opaque, &blended})
+        for (const ModelDraw& draw : *list) instances.push_back(draw.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_STREAM_DRAW);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const ModelDraw& draw : opaque) DrawModel(draw, meshes);
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const ModelDraw& a, const ModelDraw& b) { return a.distance > b.distance; });
+    int modelDraws = 0;
+    std::size_t next = 0;
+    const auto drawAll = [&](const std::vector<ModelDraw>& list) {
+        for (std::size_t first = 0; first < list.size();) {
+            std::size_t end = first + 1;
+            while (batch && end < list.size() && list[end].BatchKey() == list[first].BatchKey()) ++end;
+            DrawModels(list[first], next, end - first, meshes);
+            next += end - first;
+            first = end;
+            ++modelDraws;
+        }
+    };
+    drawAll(opaque);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const ModelDraw& draw : blended) DrawModel(draw, meshes);
+    drawAll(blended);
     const int particleDraws = DrawParticles(app, viewProjection, camera);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
-    return static_cast<int>(opaque.size() + blended.size()) + particleDraws;
+    return modelDraws + particleDraws;
 }
 
-void ScenePass::DrawModel(const ModelDraw& draw, MeshCache& meshes)
+void ScenePass::DrawModels(const ModelDraw& draw, std::size_t firstInstance, std::size_t count, MeshCache& meshes)
 {
     GlProgram& program = draw.kind == Kind::Dissolve ? dissolve : draw.kind == Kind::AlphaBlend ? alphaBlend : lit;
     program.Use();
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
-    glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(draw.model));
     glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const glm::vec4 color = draw.material->GetColor();
-    glUniform4f(program.Uniform("uColor"), color.r, color.g, color.b, color.a);
     glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition));
     glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(kLightDirection));
-    if (draw.kind == Kind::AlphaBlend)
-        glUniform1f(program.Uniform("uAlpha"),
-                    draw.material->HasProperty("_Alpha") ? draw.material->GetFloat("_Alpha") : 1.0f);
+    const Mesh& mesh = **draw.mesh;
     if (draw.kind == Kind::Dissolve) {
-        glUniform1f(program.Uniform("uProgress"), draw.material->GetFloat("_progress"));
-        glUniform3fv(program.Uniform("uBoundsMin"), 1, glm::value_ptr(draw.mesh->bounds.min()));
-        glUniform3fv(program.Uniform("uBoundsSize"), 1, glm::value_ptr(draw.mesh->bounds.size));
+        glUniform3fv(program.Uniform("uBoundsMin"), 1, glm::value_ptr(mesh.bounds.min()));
+        glUniform3fv(program.Uniform("uBoundsSize"), 1, glm::value_ptr(mesh.bounds.size));
     }
-    glBindVertexArray(meshes.Get(*draw.shared).vertexArray);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.range.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(draw.range.firstIndex) * 4u));
+    glBindVertexArray(meshes.Get(*draw.mesh).vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    PointInstances(firstInstance * sizeof(Instance));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(draw.range.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(draw.range.firstIndex) * 4u),
+                            static_cast<GLsizei>(count));
 }
 
 // Each particle is born at index / emissionRate (while the system emits), rises in a cone

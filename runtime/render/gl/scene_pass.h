@@ -1,6 +1,7 @@
 // The world part of a frame: the camera picture behind everything (or a plain colour), the
 // models of the enabled mesh renderers with their materials' shaders, and particle sprites.
-// Opaque models first, then those that blend, farthest first, then the particles.
+// Opaque models first, then those that blend, farthest first, then the particles. Copies of a
+// sub-mesh drawn by the same shader go in one instanced draw (docs/render.md).
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -30,17 +31,18 @@ public:
 
     // Clears colour and depth to `clearColor`, then shows `picture` if there is one.
     void DrawBackground(const CameraFrame* picture, glm::vec4 clearColor, glm::ivec2 screen);
-    // Returns the number of draw calls.
-    int DrawWorld(Application& app, const Camera& camera, glm::ivec2 screen, MeshCache& meshes);
+    // Returns the number of draw calls. `batch` false draws each model on its own.
+    int DrawWorld(Application& app, const Camera& camera, glm::ivec2 screen, MeshCache& meshes, bool batch);
 
 private:
     struct ModelDraw;
-    void DrawModel(const ModelDraw& draw, MeshCache& meshes);
+    void DrawModels(const ModelDraw& first, std::size_t firstInstance, std::size_t count, MeshCache& meshes);
     int DrawParticles(Application& app, const glm::mat4& viewProjection, const Camera& camera);
 
     GlProgram lit, alphaBlend, dissolve, background, particles;
     SpriteBatch sprites;
     GLuint emptyVertexArray = 0;
+    GLuint instanceBuffer = 0;  // the frame's per-copy values, batch after batch
     GLuint pictureTexture = 0;
     glm::ivec2 pictureSize{0};
     glm::mat4 viewProjection{1.0f};

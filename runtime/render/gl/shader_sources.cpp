@@ -10,21 +10,32 @@ const std::string kHeader = "#version 300 es\nprecision highp float;\n";
 
 }  // namespace
 
-// Positions in the mesh's space also feed the dissolve pattern, so it sticks to the model.
+// Drawn instanced: each copy brings its place (model and normal matrix) and its material's
+// values as per-instance attributes, so copies of one mesh and shader go in one draw however
+// their colours, alphas or progress differ. Positions in the mesh's space also feed the
+// dissolve pattern, so it sticks to the model.
 const std::string kModelVertex = kHeader + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec2 aAlphaProgress;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
+flat out vec4 vColor;
+flat out float vAlpha;
+flat out float vProgress;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vLocal = aPosition;
+    vColor = aColor;
+    vAlpha = aAlphaProgress.x;
+    vProgress = aAlphaProgress.y;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -37,7 +48,7 @@ const std::string kLighting = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 out vec4 fragColor;
@@ -52,18 +63,18 @@ vec3 Lit(vec3 base) {
 }  // namespace
 
 const std::string kLitFragment = kHeader + kLighting + R"(
-void main() { fragColor = vec4(Lit(uColor.rgb), uColor.a); }
+void main() { fragColor = vec4(Lit(vColor.rgb), vColor.a); }
 )";
 
 const std::string kAlphaBlendFragment = kHeader + kLighting + R"(
-uniform float uAlpha;
-void main() { fragColor = vec4(Lit(uColor.rgb), uColor.a * uAlpha); }
+flat in float vAlpha;
+void main() { fragColor = vec4(Lit(vColor.rgb), vColor.a * vAlpha); }
 )";
 
 // Value noise over the mesh's box (scaled to a unit cube); a fragment whose noise is below
-// the progress is gone, and a glowing band just above it is the burning edge.
+// the copy's progress is gone, and a glowing band just above it is the burning edge.
 const std::string kDissolveFragment = kHeader + kLighting + R"(
-uniform float uProgress;
+flat in float vProgress;
 uniform vec3 uBoundsMin;
 uniform vec3 uBoundsSize;
 float Hash(vec3 p) {
@@ -82,10 +93,10 @@ float Noise(vec3 p) {
 void main() {
     vec3 p = (vLocal - uBoundsMin) / max(uBoundsSize, vec3(1e-4)) * 5.0;
     float n = 0.65 * Noise(p) + 0.35 * Noise(p * 2.7 + 11.0);
-    if (n < uProgress) discard;
-    vec3 color = Lit(uColor.rgb);
-    float edge = uProgress > 0.0 ? smoothstep(uProgress + 0.08, uProgress, n) : 0.0;
-    fragColor = vec4(mix(color, vec3(1.0, 0.55, 0.1), edge), uColor.a);
+    if (n < vProgress) discard;
+    vec3 color = Lit(vColor.rgb);
+    float edge = vProgress > 0.0 ? smoothstep(vProgress + 0.08, vProgress, n) : 0.0;
+    fragColor = vec4(mix(color, vec3(1.0, 0.55, 0.1), edge), vColor.a);
 }
 )";
 
