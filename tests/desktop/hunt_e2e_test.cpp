@@ -90,23 +90,11 @@ TEST(HuntEndToEnd, RoundsFromThePosterToTheResult)
 // The models with their real MD5 as the sign, so that bytes changed on the way can be told.
 void WriteSignedModels(testing_support::EventDirBuilder& events)
 {
-    WriteModels(events);
-    json list = json::array();
-    for (const Spot& spot : kSpots) {
-        const auto bytes = testing_support::ReadTextFile(events.Root() / "files" / "models" / spot.model);
-        list.push_back({{"locationNum", spot.place},
-                        {"patternSign", std::string("sign") + std::to_string(spot.place)},
-                        {"patternEntity",
-                         {{"id", spot.place},
-                          {"name", spot.model},
-                          {"androidUploadUrl", std::string("{{server}}/files/models/") + spot.model},
-                          {"androidMd5Sign", rt::Md5Hex(std::as_bytes(std::span(bytes)))},
-                          {"clickAniName", spot.click},
-                          {"clickMusic", "click"},
-                          {"start", 0.5},
-                          {"end", 2.85}}}});
-    }
-    events.Arrangement("7", list);
+    WriteEditedModels(events, [&](int, json& position) {
+        const std::string name = position["patternEntity"]["name"];
+        const auto bytes = testing_support::ReadTextFile(events.Root() / "files" / "models" / name);
+        position["patternEntity"]["androidMd5Sign"] = rt::Md5Hex(std::as_bytes(std::span(bytes)));
+    });
 }
 
 json Fault(const std::string& path, json rule)

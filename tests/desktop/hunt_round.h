@@ -26,9 +26,10 @@ struct Spot {
 };
 inline const Spot kSpots[] = {{323, "RedCube", "click_hide", 105.0f}, {327, "BlueBall", "click", -75.0f}, {325, "GoldCone", "click_hide", -165.0f}};
 
-// The three models, each position as `edit` leaves it (none: as they are), and their bundles.
+// The three models' bundles, and their positions as `edit` leaves them (none: as they are).
 inline void WriteEditedModels(testing_support::EventDirBuilder& events, const std::function<void(int place, json& position)>& edit)
 {
+    for (const pack::ModelSpec& spec : pack::ModelSet()) pack::WriteModelBundle(spec, events.Root() / "files" / "models", false);
     json list = json::array();
     for (const Spot& spot : kSpots)
         list.push_back({{"locationNum", spot.place},
@@ -47,7 +48,6 @@ inline void WriteEditedModels(testing_support::EventDirBuilder& events, const st
     if (edit)
         for (json& position : list) edit(position["locationNum"].get<int>(), position);
     events.Arrangement("7", list);
-    for (const pack::ModelSpec& spec : pack::ModelSet()) pack::WriteModelBundle(spec, events.Root() / "files" / "models", false);
 }
 
 inline void WriteModels(testing_support::EventDirBuilder& events) { WriteEditedModels(events, {}); }

@@ -20,6 +20,7 @@
 #include "runtime/core/scene_object.h"
 #include "runtime/render/camera.h"
 #include "support/test_pictures.h"
+#include "support/tick_until.h"
 
 namespace arhunt {
 namespace {
@@ -54,16 +55,7 @@ protected:
         return image;
     }
     // Runs frames until `done`; the pictures are prepared on the worker, in wall-clock time.
-    bool TickUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            app.Tick(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool TickUntil(const std::function<bool()>& done) { return testing_support::TickUntil(app, done, 20.0); }
     std::vector<std::string> LibraryNames() const
     {
         std::vector<std::string> names;

@@ -16,6 +16,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/scene_object.h"
 #include "runtime/core/time.h"
+#include "support/tick_until.h"
 
 namespace ar_test {
 
@@ -48,16 +49,7 @@ protected:
         for (int i = 0; i < frames; ++i) app.Tick(1.0f / 60);
     }
     // Runs frames until `done` (the worker's jobs finish in wall-clock time), for 20 s at most.
-    bool TickUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            app.Tick(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool TickUntil(const std::function<bool()>& done) { return testing_support::TickUntil(app, done, 20.0); }
 
     void Record(const rt::ARTrackedImagesChangedEventArgs& args)
     {

@@ -23,6 +23,7 @@
 #include "runtime/render/mesh_renderer.h"
 #include "runtime/ui/image.h"
 #include "support/temp_dir.h"
+#include "support/tick_until.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ protected:
 
     // Ticks until `done` holds, giving the background worker a moment between frames; false
     // after ten seconds.
-    bool TickUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            app.Tick(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
+    bool TickUntil(const std::function<bool()>& done) { return testing_support::TickUntil(app, done, 10.0); }
     template <class Op>
     std::shared_ptr<Op> Await(std::shared_ptr<Op> operation)
     {

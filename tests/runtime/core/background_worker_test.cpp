@@ -11,6 +11,7 @@
 #include "log_capture.h"
 #include "runtime/core/application.h"
 #include "runtime/core/background_worker.h"
+#include "support/tick_until.h"
 
 namespace {
 
@@ -27,15 +28,7 @@ bool WaitFor(const std::function<bool()>& done)
 class BackgroundWorkerTest : public ::testing::Test {
 protected:
     // Ticks until `done` holds; false after five seconds.
-    bool TickUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (!done() && Clock::now() < deadline) {
-            app.Tick(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
+    bool TickUntil(const std::function<bool()>& done) { return testing_support::TickUntil(app, done, 5.0); }
 
     LogCapture log;
     rt::Application app;
