@@ -33,7 +33,9 @@ constexpr std::uint32_t kKeySeed = 20261224;
 
 // x86-64's baseline has no popcount instruction, and the distances are most of a search's
 // matching: the matching is also built for processors that have one, picked when it loads.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// ThreadSanitizer instruments the picking, which runs before it has started, so its builds have
+// the baseline only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define WITH_POPCOUNT_INSTRUCTION [[gnu::target_clones("popcnt", "default")]]
 #else
 #define WITH_POPCOUNT_INSTRUCTION
