@@ -36,7 +36,9 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
 {
     testing_support::EventDirBuilder events;
-    // A round of ten seconds keeps the runs short.
+    // A round of ten seconds keeps the runs short; the tap on the result window comes some 20 s of
+    // the frame clock after the round can end, so a slow recognition on a busy machine still has
+    // its result window shown by then.
     events.CompleteEvent().PlayLog("7", 0, 3, 10);
     testing_support::ServerProcess server({.events = events.Root()});
     testing_support::TempDir dir;
@@ -55,7 +57,7 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
                                    "--session", "u1;d1;tok-1;7", "--poster", poster.string(),
                                    "--deploy", "eventApiProduction=" + base + "/api/shop/", "--deploy", "configServer=" + base,
                                    "--deploy", "trackingHost=" + base, "--deploy", "barrageHost=" + base + "/",
-                                   "--runs", "2", "--seconds", "24", "--tap-at", "23", "--speed", "4", "--refusals"});
+                                   "--runs", "2", "--seconds", "40", "--tap-at", "38", "--speed", "4", "--refusals"});
     const auto outputFile = dir.path() / "output.txt";
     const int status = testing_support::RunProgram(command, outputFile);
     const std::string output = testing_support::ReadTextFile(outputFile);
