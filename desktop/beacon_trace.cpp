@@ -3,13 +3,14 @@
 #include <map>
 #include <string>
 
+#include "module/records/server_queries.h"
 #include "runtime/web/url_encoding.h"
 
 namespace desktop {
 
 std::optional<nlohmann::ordered_json> DecodeBeacon(std::string_view url, std::string_view trackingHost)
 {
-    const std::string prefix = std::string(trackingHost) + "/apis/track/track2/v2?";
+    const std::string prefix = std::string(trackingHost) + std::string(arhunt::queries::kBeacon.path) + "?";
     if (trackingHost.empty() || !url.starts_with(prefix)) return std::nullopt;
     std::map<std::string, std::string, std::less<>> values;
     std::string_view query = url.substr(prefix.size());

@@ -2,6 +2,7 @@
 
 #include "module/frame/deploy_settings.h"
 #include "module/net/http_helper.h"
+#include "module/records/server_queries.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/core/platform_log.h"
 
@@ -20,11 +21,11 @@ void HttpClient::GetBulletMsgListFromMiGu()
     const nlohmann::ordered_json fields = {
         {"thirdVideoId", ""}, {"parentThirdVideoId", ""}, {"videoMinute", ""}, {"videoSecond", ""}};
     const HttpHeaders headers = {{"EpgSession", "JSESSIONID="}, {"Location", ""}, {"Cookie", "mToken="}};
-    helper->PostTo(DeploySettings::Current().barrageHost, "vrygw/api/dispatch/barrage/aikan/list",
+    helper->PostTo(DeploySettings::Current().barrageHost, std::string(queries::kBarrage.path),
                  [self = rt::Ref<HttpClient>(this)](const HttpResponse& response) {
                      if (self) self->OnBulletList(response);
                  },
-                 fields, headers, 5);
+                 fields, headers, queries::kBarrage.timeoutSeconds);
 }
 
 void HttpClient::OnBulletList(const HttpResponse& response)

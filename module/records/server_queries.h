@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace arhunt {
@@ -61,9 +63,33 @@ inline constexpr ServerQuery kConfiguration{"EventConfig", QueryBase::ConfigServ
 inline constexpr ServerQuery kBeacon{"track", QueryBase::TrackingHost, "/apis/track/track2/v2", QueryMethod::Get,
                                      "", {}, false, 10, {}};
 inline constexpr ServerQuery kBarrage{"barrage", QueryBase::BarrageHost, "vrygw/api/dispatch/barrage/aikan/list",
-                                      QueryMethod::Post, "BulletListReturnData", {}, false, 0, {}};
+                                      QueryMethod::Post, "BulletListReturnData", {}, false, 5, {}};
 
 inline constexpr std::array kAll{kPlayLog, kTriggerImages, kArrangement, kConfiguration, kBeacon, kBarrage};
 
+// The event API's folder on its server; its base URL ends in it.
+inline constexpr std::string_view kEventApiFolder = "/api/shop/";
+
 }  // namespace queries
+
+// The path of `query` as its server receives it (for the configuration file, the part before
+// the event id).
+inline std::string ServedPath(const ServerQuery& query)
+{
+    switch (query.base) {
+    case QueryBase::EventApi: return std::string(queries::kEventApiFolder).append(query.path);
+    case QueryBase::BarrageHost: return "/" + std::string(query.path);  // the barrage host's address ends in "/"
+    case QueryBase::ConfigServer:
+    case QueryBase::TrackingHost: break;
+    }
+    return std::string(query.path);
+}
+
+// The query string's keys, in order (the list ends at the first "").
+constexpr std::span<const std::string_view> QueryKeys(const ServerQuery& query)
+{
+    std::size_t count = 0;
+    while (count < query.keys.size() && !query.keys[count].empty()) ++count;
+    return {query.keys.data(), count};
+}
 }  // namespace arhunt

@@ -11,15 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "module/records/server_queries.h"
 #include "support/event_dir_builder.h"
 
 namespace desktop_tests {
 
 inline constexpr const char* kToken = "tok-SECRET-1";
-inline constexpr const char* kPlayLogPath = "/api/shop/user/event/v2/queryEventLogInfo";
-inline constexpr const char* kConfigurationPath = "/ar/config/zxr/EventConfig_7.json";
-inline constexpr const char* kTriggerImagesPath = "/api/shop/user/event/arConfig";
-inline constexpr const char* kArrangementPath = "/api/shop/user/event/v3/queryEventArrangeInfo";
+// The paths the servers receive for the queries of the event "7".
+inline const std::string kPlayLogPath = arhunt::ServedPath(arhunt::queries::kPlayLog);
+inline const std::string kConfigurationPath = arhunt::ServedPath(arhunt::queries::kConfiguration) + "7.json";
+inline const std::string kTriggerImagesPath = arhunt::ServedPath(arhunt::queries::kTriggerImages);
+inline const std::string kArrangementPath = arhunt::ServedPath(arhunt::queries::kArrangement);
 
 struct SimSetup {
     std::string name;

@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include "module/records/server_queries.h"
 #include "support/test_pictures.h"
 
 #include <fstream>
@@ -9,6 +10,11 @@
 
 namespace testing_support {
 namespace {
+
+namespace queries = arhunt::queries;
+
+// A query's answer file is named after it.
+std::string Name(const arhunt::ServerQuery& query) { return std::string(query.name); }
 
 // Ids become folder names; a test that passes anything else has a bug.
 const std::string& Plain(const std::string& id)
@@ -41,23 +47,23 @@ EventDirBuilder& EventDirBuilder::Result(const std::string& eventId, const std::
 
 EventDirBuilder& EventDirBuilder::PlayLog(const std::string& eventId, int attendedTimes, int countTimes, int countDown)
 {
-    return Result(eventId, "queryEventLogInfo",
+    return Result(eventId, Name(queries::kPlayLog),
                   {{"attendedTimes", attendedTimes}, {"countTimes", countTimes}, {"countDown", countDown}});
 }
 
 EventDirBuilder& EventDirBuilder::Configuration(const std::string& eventId, const nlohmann::json& eventConfig)
 {
-    return Result(eventId, "EventConfig", eventConfig);
+    return Result(eventId, Name(queries::kConfiguration), eventConfig);
 }
 
 EventDirBuilder& EventDirBuilder::TriggerImages(const std::string& eventId, const nlohmann::json& images)
 {
-    return Result(eventId, "arConfig", {{"arEventTriggerImageList", images}});
+    return Result(eventId, Name(queries::kTriggerImages), {{"arEventTriggerImageList", images}});
 }
 
 EventDirBuilder& EventDirBuilder::Arrangement(const std::string& eventId, const nlohmann::json& positions)
 {
-    return Result(eventId, "queryEventArrangeInfo", positions);
+    return Result(eventId, Name(queries::kArrangement), positions);
 }
 
 EventDirBuilder& EventDirBuilder::UserAnswer(const std::string& eventId, const std::string& userId,
@@ -69,12 +75,12 @@ EventDirBuilder& EventDirBuilder::UserAnswer(const std::string& eventId, const s
 
 EventDirBuilder& EventDirBuilder::PlaysMade(const std::string& eventId, const std::string& userId, int attendedTimes)
 {
-    return UserAnswer(eventId, userId, "queryEventLogInfo", {{"result", {{"attendedTimes", attendedTimes}}}});
+    return UserAnswer(eventId, userId, Name(queries::kPlayLog), {{"result", {{"attendedTimes", attendedTimes}}}});
 }
 
 EventDirBuilder& EventDirBuilder::Barrage(const nlohmann::json& answer)
 {
-    Write("barrage.json", answer.dump(2));
+    Write(Name(queries::kBarrage) + ".json", answer.dump(2));
     return *this;
 }
 

@@ -16,8 +16,8 @@ public:
     // The root to hand to the server (`ServerSettings::events`).
     const std::filesystem::path& Root() const { return dir.path(); }
 
-    // The whole answer file `name` ("queryEventLogInfo", "arConfig", "queryEventArrangeInfo",
-    // "EventConfig") of an event, written as it stands.
+    // The whole answer file `name` of an event (a query's name in module/records/server_queries.h:
+    // "queryEventLogInfo", "arConfig", "queryEventArrangeInfo", "EventConfig"), as it stands.
     EventDirBuilder& Answer(const std::string& eventId, const std::string& name, const nlohmann::json& answer);
     // The same inside the servers' envelope {"code", "message", "result"}.
     EventDirBuilder& Result(const std::string& eventId, const std::string& name, const nlohmann::json& result,

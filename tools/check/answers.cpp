@@ -1,5 +1,7 @@
 #include "check/answers.h"
 
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "module/records/record_json.h"
@@ -9,19 +11,30 @@ namespace check {
 
 namespace {
 
+std::string Seconds(double seconds)
+{
+    std::ostringstream text;
+    text << seconds << " s";
+    return text.str();
+}
+
 // What the module does after each failure, in its own words.
 struct Retry {
-    const char* unreachable;
-    const char* unreadable;
+    std::string again;
+    std::string unreachable;
+    std::string unreadable;
 };
 
 Retry RetryOf(AnswerKind kind)
 {
-    if (kind == AnswerKind::Arrangement)
-        return {"the module shows \"網路不好，請檢查網路狀態\" and asks again without end; no play starts",
-                "the module shows \"載入中，請稍等\" and asks again without end; no play starts"};
-    return {"the module shows \"網路不好，請檢查網路狀態\" and asks again without end",
-            "the module shows \"載入中，請稍等\" and asks again without end"};
+    const arhunt::QueryRetry& rule = QueryOf(kind).retry;
+    const std::string again = rule.paced ? "asks again after a pause of " + Seconds(rule.firstPause) + " that doubles up to " +
+                                               Seconds(rule.longestPause) + ", and gives up after " +
+                                               std::to_string(rule.mostFailures) + " failures in a row"
+                                         : "does not ask again";
+    const std::string outcome = again + (kind == AnswerKind::Arrangement ? "; no play starts" : "");
+    return {again, "the module shows \"網路不好，請檢查網路狀態\" and " + outcome,
+            "the module shows \"載入中，請稍等\" and " + outcome};
 }
 
 template <class Answer>
@@ -36,8 +49,8 @@ auto ReadAnswer(EventSource& source, AnswerKind kind, Findings& findings) -> dec
         findings.Add(Severity::Error, "answer-unreachable", place, "", why + ": " + retry.unreachable);
         return std::nullopt;
     }
-    // The module gives its queries 3 seconds (5 for the arrangement) before it asks again.
-    const double timeout = kind == AnswerKind::Arrangement ? 5.0 : 3.0;
+    // The module gives up waiting on a query after its time-out and asks again.
+    const double timeout = QueryOf(kind).timeoutSeconds;
     if (fetched.seconds > timeout)
         findings.Add(Severity::Warning, "answer-slow", place, "",
                      "answered in " + std::to_string(fetched.seconds) + " s, past the module's time-out of " +
@@ -61,7 +74,7 @@ auto ReadAnswer(EventSource& source, AnswerKind kind, Findings& findings) -> dec
         findings.Add(Severity::Error, "answer-code", place, "code",
                      "code " + std::to_string(answer.code) +
                          (kind == AnswerKind::Arrangement ? ": the play does not start"
-                                                          : ": the module asks again without end"));
+                                                          : ": the module " + retry.again));
         return std::nullopt;
     }
     if (!answer.result) {

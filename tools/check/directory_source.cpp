@@ -39,16 +39,18 @@ std::optional<std::string> ReadFile(const fs::path& file, std::string& error)
 
 }  // namespace
 
-const char* AnswerName(AnswerKind kind)
+const arhunt::ServerQuery& QueryOf(AnswerKind kind)
 {
     switch (kind) {
-    case AnswerKind::PlayLog: return "queryEventLogInfo";
-    case AnswerKind::TriggerImages: return "arConfig";
-    case AnswerKind::Configuration: return "EventConfig";
-    case AnswerKind::Arrangement: return "queryEventArrangeInfo";
+    case AnswerKind::PlayLog: return arhunt::queries::kPlayLog;
+    case AnswerKind::TriggerImages: return arhunt::queries::kTriggerImages;
+    case AnswerKind::Configuration: return arhunt::queries::kConfiguration;
+    case AnswerKind::Arrangement: break;
     }
-    return "";
+    return arhunt::queries::kArrangement;
 }
+
+std::string_view AnswerName(AnswerKind kind) { return QueryOf(kind).name; }
 
 DirectorySource::DirectorySource(fs::path root, std::string eventId, std::optional<std::string> user)
     : root(std::move(root)), eventId(std::move(eventId)), user(std::move(user))

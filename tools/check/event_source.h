@@ -3,13 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "module/records/server_queries.h"
 
 namespace check {
 
 enum class AnswerKind { PlayLog, TriggerImages, Configuration, Arrangement };
 
-// The answer's file name in an event directory ("queryEventLogInfo", ...).
-const char* AnswerName(AnswerKind kind);
+// The module's query for the answer: its path, keys, time-out and retry rule.
+const arhunt::ServerQuery& QueryOf(AnswerKind kind);
+// The answer's file name in an event directory, the query's name ("queryEventLogInfo", ...).
+std::string_view AnswerName(AnswerKind kind);
 
 // What one read gave. `reached` is false when nothing answered (no file, connection refused,
 // an address the source does not serve); `skipped` marks an address the source does not read.

@@ -8,34 +8,38 @@ namespace check {
 
 std::string ServerSource::AnswerPlace(AnswerKind kind) const
 {
-    const std::string user = "?ssoUserId=" + rt::EscapeUrlValue(settings.user);
-    const std::string device = "deviceId=" + rt::EscapeUrlValue(settings.deviceId);
-    const std::string event = "eventId=" + rt::EscapeUrlValue(settings.eventId);
-    switch (kind) {
-    case AnswerKind::PlayLog: return settings.eventApi + "user/event/v2/queryEventLogInfo" + user + "&" + device + "&" + event;
-    case AnswerKind::TriggerImages: return settings.eventApi + "user/event/arConfig" + user + "&" + device + "&" + event;
-    case AnswerKind::Configuration:
-        return settings.configServer + "/ar/config/zxr/EventConfig_" + rt::EscapeUrlValue(settings.eventId) + ".json";
-    case AnswerKind::Arrangement:
-        return settings.eventApi + "user/event/v3/queryEventArrangeInfo" + user + "&" + event + "&" + device +
-               "&arVersion=" + std::to_string(arhunt::ARManager::version);
+    const arhunt::ServerQuery& query = QueryOf(kind);
+    if (query.base == arhunt::QueryBase::ConfigServer)
+        return settings.configServer + std::string(query.path) + rt::EscapeUrlValue(settings.eventId) + ".json";
+    // The keys in the module's order, each with the value the module would send.
+    std::string url = settings.eventApi + std::string(query.path);
+    char separator = '?';
+    for (const std::string_view key : arhunt::QueryKeys(query)) {
+        std::string value;
+        if (key == "ssoUserId") value = settings.user;
+        else if (key == "deviceId") value = settings.deviceId;
+        else if (key == "eventId") value = settings.eventId;
+        else if (key == "arVersion") value = std::to_string(arhunt::ARManager::version);
+        url += separator + std::string(key) + "=" + rt::EscapeUrlValue(value);
+        separator = '&';
     }
-    return {};
+    return url;
 }
 
 Fetched ServerSource::Answer(AnswerKind kind)
 {
+    const arhunt::ServerQuery& query = QueryOf(kind);
     HttpRequest request{.url = AnswerPlace(kind), .headers = {"Content-Type: application/json", "User-Agent: DefaultBrowser"}};
-    if (kind == AnswerKind::Arrangement) {
+    if (query.needsToken) {
         if (!settings.token) {
             Fetched skipped;
             skipped.skipped = true;
             skipped.error = "not asked for without a token";
             return skipped;
         }
-        request.post = true;
         request.headers.push_back("Authorization: token " + *settings.token);
     }
+    request.post = query.method == arhunt::QueryMethod::Post;
     return HttpFetch(request);
 }
 

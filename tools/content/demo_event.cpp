@@ -12,6 +12,7 @@
 #include "content/demo_models.h"
 #include "content/panel_pictures.h"
 #include "content/posters.h"
+#include "module/records/server_queries.h"
 #include "pack/file_bytes.h"
 #include "pack/file_digest.h"
 
@@ -19,6 +20,7 @@ namespace content {
 namespace {
 
 namespace fs = std::filesystem;
+namespace queries = arhunt::queries;
 
 class EventWriter {
 public:
@@ -29,13 +31,14 @@ public:
         Bytes(relative, pack::Bytes(text.begin(), text.end()));
     }
     void Json(const fs::path& relative, const nlohmann::ordered_json& json) const { Text(relative, json.dump(2) + "\n"); }
-    void Answer(const std::string& name, const nlohmann::ordered_json& json) const
+    // The answer file of a query is named after it.
+    void Answer(const arhunt::ServerQuery& query, const nlohmann::ordered_json& json) const
     {
-        Json(EventFolder() / (name + ".json"), json);
+        Json(EventFolder() / (std::string(query.name) + ".json"), json);
     }
-    void UserAnswer(const std::string& user, const std::string& name, const nlohmann::ordered_json& patch) const
+    void UserAnswer(const std::string& user, const arhunt::ServerQuery& query, const nlohmann::ordered_json& patch) const
     {
-        Json(EventFolder() / "users" / user / (name + ".json"), patch);
+        Json(EventFolder() / "users" / user / (std::string(query.name) + ".json"), patch);
     }
     // A picture below files/, encoded by its extension (".jpg" or ".png").
     void Picture(const std::string& relative, const cv::Mat& picture) const
@@ -119,17 +122,17 @@ void WritePages(const EventWriter& out)
 
 void WriteAnswers(const EventWriter& out, const std::vector<PosterFile>& posters, const std::vector<BundleFile>& bundles)
 {
-    out.Answer("queryEventLogInfo", AnswerJson(PlayLog(kDemoEventId, kPlaysPerDay, kSecondsPerPlay, kTreasuresToFind, posters)));
-    out.Answer("arConfig", AnswerJson(TriggerImages(kDemoEventId, posters)));
-    out.Answer("queryEventArrangeInfo", AnswerJson(Arrangement(kDemoEventId, bundles)));
+    out.Answer(queries::kPlayLog, AnswerJson(PlayLog(kDemoEventId, kPlaysPerDay, kSecondsPerPlay, kTreasuresToFind, posters)));
+    out.Answer(queries::kTriggerImages, AnswerJson(TriggerImages(kDemoEventId, posters)));
+    out.Answer(queries::kArrangement, AnswerJson(Arrangement(kDemoEventId, bundles)));
     arhunt::ARConfigData configuration;
     configuration.code = arhunt::kResponseSuccess;
     configuration.message = "success";
     configuration.result = DemoConfiguration(kDemoEventId, kTreasuresToFind);
-    out.Answer("EventConfig", AnswerJson(configuration));
-    out.UserAnswer(kDemoUser, "queryEventLogInfo", {{"result", {{"attendedTimes", 1}}}});
-    out.UserAnswer(kNoChanceUser, "queryEventLogInfo", {{"result", {{"attendedTimes", kPlaysPerDay}}}});
-    out.Json("barrage.json", {{"code", 200}, {"success", true}, {"data", R"(["找到兩個了！","後面還有一個","聖誕快樂"])"}});
+    out.Answer(queries::kConfiguration, AnswerJson(configuration));
+    out.UserAnswer(kDemoUser, queries::kPlayLog, {{"result", {{"attendedTimes", 1}}}});
+    out.UserAnswer(kNoChanceUser, queries::kPlayLog, {{"result", {{"attendedTimes", kPlaysPerDay}}}});
+    out.Json(std::string(queries::kBarrage.name) + ".json", {{"code", 200}, {"success", true}, {"data", R"(["找到兩個了！","後面還有一個","聖誕快樂"])"}});
 }
 
 // Only an absent folder, an empty one or one this generator made may be replaced.

@@ -1,5 +1,7 @@
 #include "tools/server/event_directory.h"
 
+#include "module/records/server_queries.h"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -45,7 +47,7 @@ std::optional<nlohmann::ordered_json> EventDirectory::EventAnswer(const std::str
 
 std::optional<nlohmann::ordered_json> EventDirectory::Barrage() const
 {
-    return ReadJsonFile(root / "barrage.json");
+    return ReadJsonFile(root / (std::string(queries::kBarrage.name) + ".json"));
 }
 
 }  // namespace arhunt::server

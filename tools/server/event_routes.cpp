@@ -1,14 +1,12 @@
 #include "tools/server/event_routes.h"
 
 #include <iostream>
-#include <regex>
 #include <stdexcept>
 #include <utility>
 
 namespace arhunt::server {
 namespace {
 
-const std::string kApi = "/api/shop/";
 const std::string kFiles = "/files/";
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
@@ -25,9 +23,15 @@ bool HasAccessToken(const httplib::Request& request)
     return value.starts_with("token ") && value.size() > 6;
 }
 
-Answer MethodNotAllowed(const std::string& allowed)
+// A GET route answers HEAD as well.
+bool MethodFits(QueryMethod method, const std::string& sent)
 {
-    return ErrorAnswer(405, "use " + allowed);
+    return method == QueryMethod::Post ? sent == "POST" : sent == "GET" || sent == "HEAD";
+}
+
+Answer MethodNotAllowed(QueryMethod allowed)
+{
+    return ErrorAnswer(405, allowed == QueryMethod::Post ? "use POST" : "use GET");
 }
 
 }  // namespace
@@ -40,47 +44,36 @@ EventRoutes::EventRoutes(const EventDirectory& events, std::string serverUrl)
 Answer EventRoutes::Handle(const httplib::Request& request) const
 {
     const std::string& path = request.path;
-    const std::string& method = request.method;
-    const bool get = method == "GET" || method == "HEAD";
-
-    if (path == kApi + "user/event/v2/queryEventLogInfo") {
-        if (!get) return MethodNotAllowed("GET");
-        return EventQuery(request, "queryEventLogInfo", {"ssoUserId", "deviceId", "eventId"});
-    }
-    if (path == kApi + "user/event/arConfig") {
-        if (!get) return MethodNotAllowed("GET");
-        return EventQuery(request, "arConfig", {"ssoUserId", "deviceId", "eventId"});
-    }
-    if (path == kApi + "user/event/v3/queryEventArrangeInfo") {
-        if (method != "POST") return MethodNotAllowed("POST");
-        if (!HasAccessToken(request)) return ErrorAnswer(401, "Authorization \"token ...\" required");
-        return EventQuery(request, "queryEventArrangeInfo", {"ssoUserId", "eventId", "deviceId", "arVersion"});
-    }
-    static const std::regex configuration("/ar/config/zxr/EventConfig_(.*)\\.json");
-    if (std::smatch match; std::regex_match(path, match, configuration)) {
-        if (!get) return MethodNotAllowed("GET");
-        return Configuration(match[1]);
-    }
-    if (path == "/apis/track/track2/v2") {
-        if (!get) return MethodNotAllowed("GET");
-        return Answer{200, "text/plain", ""};
-    }
-    if (path == "/vrygw/api/dispatch/barrage/aikan/list") {
-        if (method != "POST") return MethodNotAllowed("POST");
-        return Barrage();
+    for (const ServerQuery& query : queries::kAll) {
+        std::string eventId;
+        if (query.base == QueryBase::ConfigServer) {
+            const std::string prefix = ServedPath(query);
+            constexpr std::string_view kSuffix = ".json";
+            if (path.size() < prefix.size() + kSuffix.size() || !path.starts_with(prefix) || !path.ends_with(kSuffix)) continue;
+            eventId = path.substr(prefix.size(), path.size() - prefix.size() - kSuffix.size());
+        } else if (path != ServedPath(query)) {
+            continue;
+        }
+        if (!MethodFits(query.method, request.method)) return MethodNotAllowed(query.method);
+        if (query.needsToken && !HasAccessToken(request)) return ErrorAnswer(401, "Authorization \"token ...\" required");
+        switch (query.base) {
+        case QueryBase::EventApi: return EventQuery(request, query);
+        case QueryBase::ConfigServer: return Configuration(eventId);
+        case QueryBase::TrackingHost: return Answer{200, "text/plain", ""};
+        case QueryBase::BarrageHost: return Barrage();
+        }
     }
     if (path.starts_with(kFiles)) {
-        if (!get) return MethodNotAllowed("GET");
+        if (!MethodFits(QueryMethod::Get, request.method)) return MethodNotAllowed(QueryMethod::Get);
         return files.Serve(path.substr(kFiles.size()));
     }
     return ErrorAnswer(404, "no such path " + path);
 }
 
-Answer EventRoutes::EventQuery(const httplib::Request& request, const char* name,
-                               const std::vector<const char*>& keys) const
+Answer EventRoutes::EventQuery(const httplib::Request& request, const ServerQuery& query) const
 {
-    for (const char* key : keys) {
-        if (!request.has_param(key)) return ErrorAnswer(400, std::string("missing query key ") + key);
+    for (const std::string_view key : QueryKeys(query)) {
+        if (!request.has_param(std::string(key))) return ErrorAnswer(400, "missing query key " + std::string(key));
     }
     const std::string eventId = request.get_param_value("eventId");
     const std::string userId = request.get_param_value("ssoUserId");
@@ -88,13 +81,15 @@ Answer EventRoutes::EventQuery(const httplib::Request& request, const char* name
     if (!userId.empty() && !EventDirectory::IsPlainName(userId)) {
         return ErrorAnswer(400, "ssoUserId is not a plain name: " + userId);
     }
+    const std::string name(query.name);
     return FromDirectory([&] { return events.EventAnswer(eventId, name, userId); }, "unknown event " + eventId);
 }
 
 Answer EventRoutes::Configuration(const std::string& eventId) const
 {
     if (!EventDirectory::IsPlainName(eventId)) return ErrorAnswer(404, "unknown event " + eventId);
-    return FromDirectory([&] { return events.EventAnswer(eventId, "EventConfig", ""); }, "unknown event " + eventId);
+    const std::string name(queries::kConfiguration.name);
+    return FromDirectory([&] { return events.EventAnswer(eventId, name, ""); }, "unknown event " + eventId);
 }
 
 Answer EventRoutes::Barrage() const

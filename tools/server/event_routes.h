@@ -1,8 +1,10 @@
-// What each path of the local event servers answers when nothing goes wrong: the event API
-// under "/api/shop/", the configuration files, the tracking and barrage services and the
-// files of the event directory.
+// What each path of the local event servers answers when nothing goes wrong: the queries of
+// the module's query table (the event API under "/api/shop/", the configuration files, the
+// tracking and barrage services), with their methods, keys and token, and the files of the
+// event directory.
 #pragma once
 
+#include "module/records/server_queries.h"
 #include "tools/server/answer.h"
 #include "tools/server/event_directory.h"
 #include "tools/server/static_files.h"
@@ -12,7 +14,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace arhunt::server {
 
@@ -25,7 +26,8 @@ public:
     Answer Handle(const httplib::Request& request) const;
 
 private:
-    Answer EventQuery(const httplib::Request& request, const char* name, const std::vector<const char*>& keys) const;
+    // An event API query: its keys must be there, and its answer is the file of its name.
+    Answer EventQuery(const httplib::Request& request, const ServerQuery& query) const;
     Answer Configuration(const std::string& eventId) const;
     Answer Barrage() const;
     using JsonReader = std::function<std::optional<nlohmann::ordered_json>()>;
