@@ -45,9 +45,8 @@ void CacheManager::Init()
         if (const std::size_t removed = rt::Files::RemoveUnfinishedWrites(cachePath))
             Logger::Log("CacheManager: removed " + std::to_string(removed) + " unfinished files of an earlier run");
     }
-    localVersionDictionary.clear();
+    localVersions.clear();
     LoadLocalVersions();
-    cache = this;
     iospatch = rt::Resources::Load<rt::Texture>("iospatch");
     if (iospatch) {
         Logger::Log("iospatch" + iospatch->name);
@@ -56,17 +55,24 @@ void CacheManager::Init()
     }
 }
 
+std::optional<std::string> CacheManager::LocalVersion(const std::string& name) const
+{
+    const auto stored = localVersions.find(name);
+    if (stored == localVersions.end()) return std::nullopt;
+    return stored->second;
+}
+
 void CacheManager::LoadLocalVersions()
 {
     for (auto& [name, version] : ReadLocalVersions(rt::Preferences::GetString(kVersionsKey)))
-        localVersionDictionary[name] = std::move(version);
+        localVersions[name] = std::move(version);
 }
 
 void CacheManager::SaveLocalVersions(const std::string& key, const std::string& value)
 {
-    localVersionDictionary.erase(key);
-    localVersionDictionary.emplace(key, value);
-    const std::string stored = WriteLocalVersions(localVersionDictionary);
+    localVersions.erase(key);
+    localVersions.emplace(key, value);
+    const std::string stored = WriteLocalVersions(localVersions);
     rt::Preferences::SetString(kVersionsKey, stored);
     Logger::Log("objectversions" + stored);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,8 @@ class CacheManager : public ManagerBase<CacheManager> {
 public:
     using TextureCallback = std::function<void(std::shared_ptr<rt::Texture>)>;
 
-    // The instance that ran Init last.
-    static inline rt::Ref<CacheManager> cache;
-    // Pattern name to the version of the bundle stored under that name; persisted as
-    // "objectversions". Empty until Init.
-    static inline std::map<std::string, std::string> localVersionDictionary;
+    // The instance that ran Init last: the manager's own Instance under the name its callers use.
+    static inline rt::Ref<CacheManager>& cache = ManagerBase<CacheManager>::Instance;
 
     // One loaded bundle per pattern name, for the life of the manager.
     std::map<std::string, std::shared_ptr<rt::AssetBundle>> abDic;
@@ -58,7 +56,15 @@ public:
     // Where a trigger image's picture is stored: images/<event id>/<name as a file name>.jpg.
     std::filesystem::path TriggerImageFile(const ImageObject& imageObject) const;
 
+    // Pattern name to the version of the bundle stored under that name, persisted as
+    // "objectversions": the one table of stored model versions, which the model viewer's
+    // downloader reads and saves through as well. Empty until Init.
+    const std::map<std::string, std::string>& localVersionDictionary() const { return localVersions; }
+    // The version stored for `name`; none without an entry.
+    std::optional<std::string> LocalVersion(const std::string& name) const;
+    // Adds the entries of "objectversions" to the table.
     void LoadLocalVersions();
+    // Replaces the entry of `key` and writes the whole table to "objectversions".
     void SaveLocalVersions(const std::string& key, const std::string& value);
 
     // Each starts its task and returns at once; the outcome comes through the event or the
@@ -109,6 +115,7 @@ private:
     rt::Task<> ReportTextureFailure(ImageObject imageObject);
     rt::Task<> ReportPanelFailure(TextureCallback callback);
 
+    std::map<std::string, std::string> localVersions;
     std::map<std::string, std::shared_ptr<BundleDownload>> bundleDownloads;
     std::map<std::string, std::shared_ptr<rt::AssetBundleCreateRequest>> bundleLoads;
     std::vector<rt::TaskHandle> modelTasks;

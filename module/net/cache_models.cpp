@@ -51,8 +51,7 @@ rt::Task<> CacheManager::SaveAssetBundle(std::shared_ptr<ModelPosition> modelPos
     const std::filesystem::path folder = cachePath + modelDir;
     const std::filesystem::path file = folder / CacheFileName(name);
 
-    const auto stored = localVersionDictionary.find(name);
-    bool useStored = rt::Files::Exists(file) && stored != localVersionDictionary.end() && stored->second == version;
+    bool useStored = rt::Files::Exists(file) && LocalVersion(name) == version;
     // A stored file that no longer has the bytes its sign names (damaged, or written by
     // someone else) is dropped and fetched again. Checked once per run, before its first load.
     if (useStored && rt::IsMd5Sign(version) && !abDic.contains(name) && !bundleLoads.contains(name)) {

@@ -3,7 +3,7 @@
 #include "module/frame/logger.h"
 #include "module/net/body_caps.h"
 #include "module/net/cache_file_name.h"
-#include "module/net/local_versions.h"
+#include "module/net/cache_manager.h"
 #include "module/play/avatar_controller.h"
 #include "runtime/core/application.h"
 #include "runtime/core/component_registry.h"
@@ -11,7 +11,6 @@
 #include "runtime/core/template.h"
 #include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
-#include "runtime/device/preferences.h"
 #include "runtime/input/input.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/render/camera.h"
@@ -23,30 +22,23 @@ namespace arhunt {
 
 RT_REGISTER_COMPONENT(Downloader);
 
-namespace {
-
-constexpr const char* kVersionsKey = "objectversions";
-
-}  // namespace
-
 void Downloader::Awake()
 {
     cachePath = rt::PersistentData::Folder().string() + "/Cache";
-    localVersionDictionary.clear();
-    LoadLocalVersions();
-}
-
-void Downloader::LoadLocalVersions()
-{
-    localVersionDictionary = ReadLocalVersions(rt::Preferences::GetString(kVersionsKey));
-    for (const auto& [name, version] : localVersionDictionary) Logger::Log("Downloader-Start-versionArray" + name + ";" + version);
+    if (const CacheManager* cache = CacheManager::Instance.Get()) {
+        for (const auto& [name, version] : cache->localVersionDictionary())
+            Logger::Log("Downloader-Start-versionArray" + name + ";" + version);
+    }
 }
 
 void Downloader::SaveLocalVersions(const std::string& name, const std::string& version)
 {
     Logger::Log("SaveLocalVersions" + name + ";" + version);
-    localVersionDictionary[name] = version;
-    rt::Preferences::SetString(kVersionsKey, WriteLocalVersions(localVersionDictionary));
+    if (CacheManager* cache = CacheManager::Instance.Get()) {
+        cache->SaveLocalVersions(name, version);
+    } else {
+        Logger::Log("Downloader: no resource cache; the version of " + name + " is not kept");
+    }
 }
 
 void Downloader::LoadResAsync(std::string url, std::string abName, std::string resName, std::string md5, CallBack callBack)
@@ -68,8 +60,9 @@ rt::Task<> Downloader::ReallyLoadResAsync(std::string url, std::string abName, s
         }
         // The name comes from outside: as in the resource cache, it never leaves the folder.
         const std::filesystem::path file = std::filesystem::path(cachePath) / CacheFileName(abName);
-        const auto stored = localVersionDictionary.find(abName);
-        const bool needUpdate = !rt::Files::Exists(file) || stored == localVersionDictionary.end() || stored->second != md5;
+        const CacheManager* cache = CacheManager::Instance.Get();
+        const std::optional<std::string> stored = cache ? cache->LocalVersion(abName) : std::nullopt;
+        const bool needUpdate = !rt::Files::Exists(file) || stored != md5;
         Logger::Log("ReallyLoadResAsync222");
         Logger::Log(needUpdate ? "needUpdate" : "!needUpdate");
         if (needUpdate) {

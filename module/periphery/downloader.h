@@ -1,7 +1,8 @@
 // The model viewer's bundle downloader: fetches a bundle from a URL into "<data>/Cache" when its
 // stored version differs, loads one model from it and hands a hidden copy to a callback, and
-// lets the user tap a model to play its click animation. It shares the resource cache's version
-// list ("objectversions" in the preferences); whichever saves last wins.
+// lets the user tap a model to play its click animation. Its stored versions are the resource
+// cache's ("objectversions" in the preferences): it reads and saves them through the cache
+// manager, the table's one owner, so neither's save undoes the other's.
 #pragma once
 
 #include <functional>
@@ -21,7 +22,6 @@ public:
 
     // Bundles by name; a bundle is loaded once and kept until CloseAB.
     std::map<std::string, std::shared_ptr<rt::AssetBundle>> abDic;
-    static inline std::map<std::string, std::string> localVersionDictionary;
     std::string cachePath;
 
     void Awake() override;
@@ -33,11 +33,11 @@ public:
     void CloseAB();
     void AddAvatorController(const std::string& mName, rt::SceneObject* obj);
     void LoadFromFile() {}
+    // Saves `version` as the stored version of bundle `name` in the resource cache's table.
     void SaveLocalVersions(const std::string& name, const std::string& version);
 
 private:
     rt::Task<> ReallyLoadResAsync(std::string url, std::string abName, std::string resName, std::string md5, CallBack callBack);
-    void LoadLocalVersions();
 };
 
 }  // namespace arhunt

@@ -18,7 +18,7 @@ protected:
     Table Loaded(const std::string& stored)
     {
         rt::Preferences::SetString("objectversions", stored);
-        return StartCache().localVersionDictionary;
+        return StartCache().localVersionDictionary();
     }
 };
 

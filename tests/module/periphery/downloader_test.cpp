@@ -1,5 +1,6 @@
 // The model viewer's downloader against arhunt-server, with the packer's bundles.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,24 @@ TEST_F(DownloaderTest, ABundleIsFetchedOnceForItsVersionAndLoadedOnce)
     EXPECT_EQ(rt::Preferences::GetString("objectversions"), "RedCube;v2");
     Load(Fresh(), "GreenDrum", "GreenDrum", "d1");
     EXPECT_EQ(rt::Preferences::GetString("objectversions"), "GreenDrum;d1\nRedCube;v2");
+}
+
+TEST_F(DownloaderTest, VersionsSavedByTheDownloaderAndByTheCacheAllStay)
+{
+    ASSERT_NE(Load(Fresh(), "RedCube", "RedCube", "v1"), nullptr);
+    cacheManager->DownLoadModel(Position("GreenDrum", "d1"));
+    ASSERT_TRUE(WaitForModels(1));
+    ASSERT_TRUE(models[0].success);
+    EXPECT_EQ(Versions(), "GreenDrum;d1\nRedCube;v1") << "the cache's save keeps the downloader's";
+    ASSERT_NE(Load(Fresh(), "RedCube", "RedCube", "v2"), nullptr);
+    EXPECT_EQ(Versions(), "GreenDrum;d1\nRedCube;v2") << "the downloader's save keeps the cache's";
+
+    StartCache();
+    EXPECT_EQ(cacheManager->localVersionDictionary(), (std::map<std::string, std::string>{{"GreenDrum", "d1"}, {"RedCube", "v2"}}))
+        << "the next run reads both";
+    const std::size_t fetched = Requests("/files/models/").size();
+    ASSERT_NE(Load(Fresh(), "RedCube", "RedCube", "v2"), nullptr);
+    EXPECT_EQ(Requests("/files/models/").size(), fetched) << "the downloader finds its version in the cache's table";
 }
 
 TEST_F(DownloaderTest, FailuresHandOverNothing)
