@@ -30,6 +30,9 @@ struct DeploySettings {
     std::string hostPackage;
     // Where the remote debug log sends its datagrams: "a.b.c.d:port".
     std::string debugLogEndPoint;
+    // The staging servers instead of the production ones (`HttpHelper.isDev`). Not a key of the
+    // file: nothing in a deployment selects them; a host or a test may, through Set.
+    bool isDev = false;
 
     // Reads a settings file; on a missing file, text that is not JSON, an unknown key or a
     // value that is not a string, returns none and puts the reason in `error`.

@@ -80,6 +80,8 @@ HttpHelper::HttpHelper()
 {
 }
 
+HttpHelper::StagingChoice::operator bool() const { return DeploySettings::Current().isDev; }
+
 void HttpHelper::Awake()
 {
     Instance = this;

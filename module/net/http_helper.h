@@ -30,8 +30,12 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 class HttpHelper : public rt::Behaviour {
 public:
     static inline rt::Ref<HttpHelper> Instance;
-    // Selects the staging servers instead of the production servers.
-    static inline bool isDev = false;
+    // Whether the staging servers are used instead of the production servers: the deployment's
+    // choice (DeploySettings::isDev), read where it is asked, so the helper keeps none of its own.
+    struct StagingChoice {
+        explicit operator bool() const;
+    };
+    static constexpr StagingChoice isDev{};
 
     // The staging and the production event API base URLs, from the deployment settings.
     const std::string testUrl;

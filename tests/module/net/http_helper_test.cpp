@@ -21,9 +21,10 @@ using testing_support::RawHttpListener;
 class HttpHelperTest : public WebFixture {
 protected:
     // A helper whose event API lies under `host` + "/api/shop/" (production) or "/staging/".
-    HttpHelper& MakeHelper(const std::string& host)
+    HttpHelper& MakeHelper(const std::string& host, bool isDev = false)
     {
         DeploySettings settings;
+        settings.isDev = isDev;
         settings.eventApiProduction = host + "/api/shop/";
         settings.eventApiStaging = host + "/staging/api/shop/";
         settings.requestCookie = "QvrfpUiivus";
@@ -142,9 +143,8 @@ TEST_F(HttpHelperTest, TestGetLogsItsExtraHeadersButNeverACredential)
 TEST_F(HttpHelperTest, IsDevSelectsTheStagingBaseAndAnAbsoluteUrlIsKept)
 {
     RawHttpListener listener;
-    HttpHelper::isDev = true;
-    HttpHelper& helper = MakeHelper(listener.BaseUrl());
-    HttpHelper::isDev = false;
+    HttpHelper& helper = MakeHelper(listener.BaseUrl(), true);
+    EXPECT_TRUE(HttpHelper::isDev);
     EXPECT_EQ(helper.baseUrl, helper.testUrl);
     helper.Get("q", "u", Keep());
     WaitForResponse();
