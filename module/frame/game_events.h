@@ -1,7 +1,9 @@
-// Static game events: each event class has its own process-wide listener list. Leaving the
-// module always goes through GameCloseEvent.
+// Static game events: each event class has its own listener list, kept by the running
+// application, so that a module started anew starts with none. Leaving the module always goes
+// through GameCloseEvent.
 #pragma once
 
+#include "runtime/core/application.h"
 #include "runtime/core/delegate.h"
 
 namespace arhunt {
@@ -11,14 +13,25 @@ class Event {
 public:
     using Action = rt::Listener<>;
 
-    static void Register(Action onEvent) { mOnEvent.Add(std::move(onEvent)); }
+    // Main loop only, while an application runs.
+    static void Register(Action onEvent) { mOnEvent(rt::Application::Current()).Add(std::move(onEvent)); }
     // Removes the most recent registration of the same callback; no change if there is none.
-    static void UnRegister(const Action& onEvent) { mOnEvent.Remove(onEvent); }
+    static void UnRegister(const Action& onEvent)
+    {
+        if (rt::Application* app = rt::Application::TryCurrent()) mOnEvent(*app).Remove(onEvent);
+    }
     // Calls the listeners as registered when the trigger began.
-    static void Trigger() { mOnEvent.Invoke(); }
+    static void Trigger()
+    {
+        if (rt::Application* app = rt::Application::TryCurrent()) mOnEvent(*app).Invoke();
+    }
 
 private:
-    static inline rt::Delegate<> mOnEvent;
+    struct Listeners {
+        explicit Listeners(rt::Application&) {}
+        rt::Delegate<> list;
+    };
+    static rt::Delegate<>& mOnEvent(rt::Application& app) { return app.Service<Listeners>().list; }
 };
 
 class GameStartEvent : public Event<GameStartEvent> {};

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/core/application.h"
 #include "runtime/core/resources.h"
 #include "runtime/core/task.h"
 
@@ -55,7 +56,8 @@ private:
 
 class ExtensionsResources {
 public:
-    static inline int loaded = 0;
+    // The asynchronous loads completed in the running application.
+    static int loaded() { return Count().loaded; }
 
     static ResourceRequestAwaiter GetAwaiter(std::shared_ptr<rt::ResourceRequest> request)
     {
@@ -67,9 +69,17 @@ public:
     {
         auto request = rt::Resources::LoadAsync<T>(path);
         co_await GetAwaiter(request);
-        ++loaded;
+        ++Count().loaded;
         co_return request->template Asset<T>();
     }
+
+private:
+    // Kept by the application, so that a module started anew counts from 0.
+    struct LoadCount {
+        explicit LoadCount(rt::Application&) {}
+        int loaded = 0;
+    };
+    static LoadCount& Count() { return rt::Application::Current().Service<LoadCount>(); }
 };
 
 }  // namespace arhunt

@@ -21,13 +21,9 @@ CustomStorage& LocalizationSetting::Cell(const std::string& bagName, const std::
     return cell->second;
 }
 
-void LocalizationSetting::Save() { LocalizationFileIO::EnsurePath(); }
-void LocalizationSetting::Load() { LocalizationFileIO::EnsurePath(); }
-
-void LocalizationFileIO::EnsurePath()
+std::string LocalizationFileIO::filePath()
 {
-    if (filePath.empty())
-        filePath = (rt::Application::Current().resources().Root() / "Localization/LocalizationData.xml").string();
+    return (rt::Application::Current().resources().Root() / "Localization/LocalizationData.xml").string();
 }
 
 }  // namespace arhunt

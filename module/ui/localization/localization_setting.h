@@ -32,8 +32,9 @@ public:
         return std::dynamic_pointer_cast<T>(Cell(bagName, contentKey, languageType).data.Content());
     }
 
-    static void Save();
-    static void Load();
+    // The table is neither written nor read in this build (its file is LocalizationFileIO::filePath).
+    static void Save() {}
+    static void Load() {}
 
 private:
     CustomStorage& Cell(const std::string& bagName, const std::string& contentKey, LanguageType languageType);
@@ -44,9 +45,9 @@ private:
 // Names the table's file; this build neither reads nor writes it.
 class LocalizationFileIO {
 public:
-    static inline std::string filePath;
+    // The content folder's "Localization/LocalizationData.xml", of the running application.
+    static std::string filePath();
 
-    static void EnsurePath();
     static void CreateXML() {}
     static void LoadXml() {}
 };

@@ -6,6 +6,7 @@
 #include "module/frame/commands.h"
 #include "module/frame/logger.h"
 #include "module/frame/main_thread_dispatcher.h"
+#include "runtime/core/application.h"
 #include "runtime/core/scene_object.h"
 #include "support/boot_fixture.h"
 
@@ -68,7 +69,13 @@ struct Listener {
     }
 };
 
-TEST(GameEvents, RegisterTwiceRunsTwiceAndUnRegisterTakesOne)
+// The game events' listener lists are the running application's.
+class GameEvents : public ::testing::Test {
+protected:
+    rt::Application app;
+};
+
+TEST_F(GameEvents, RegisterTwiceRunsTwiceAndUnRegisterTakesOne)
 {
     arhunt::TimesStartEvent::Trigger();  // nobody listens: nothing happens
     Listener l;
@@ -84,13 +91,28 @@ TEST(GameEvents, RegisterTwiceRunsTwiceAndUnRegisterTakesOne)
     arhunt::TimesUpEvent::UnRegister(rt::Bind(&l, &Listener::OnEvent));
 }
 
-TEST(GameEvents, AListenerThatUnRegistersItselfGetsThisTriggerOnly)
+TEST_F(GameEvents, AListenerThatUnRegistersItselfGetsThisTriggerOnly)
 {
     Listener l;
     arhunt::GameCloseEvent::Register(rt::Bind(&l, &Listener::Leave));
     arhunt::GameCloseCommand().Excute();
     arhunt::GameCloseCommand().Excute();
     EXPECT_EQ(l.calls, 1);
+}
+
+TEST(GameEventsOfARun, AModuleStartedAnewHearsNoListenerOfTheRunBefore)
+{
+    Listener l;
+    {
+        rt::Application first;
+        arhunt::GameCloseEvent::Register(rt::Bind(&l, &Listener::OnEvent));
+        arhunt::GameCloseCommand().Excute();
+        EXPECT_EQ(l.calls, 1);
+    }
+    arhunt::GameCloseCommand().Excute();  // between runs: nobody listens
+    rt::Application next;
+    arhunt::GameCloseCommand().Excute();
+    EXPECT_EQ(l.calls, 1) << "the listener of the first run is gone with it";
 }
 
 }  // namespace

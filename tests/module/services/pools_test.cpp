@@ -130,7 +130,7 @@ TEST(ExtensionsResources, ALoadAwaitedFromATaskHandsBackTheAssetOrNone)
         missing = co_await arhunt::ExtensionsResources::LoadResourcesAsync<rt::Template>("Prefabs/Nothing");
         done = true;
     };
-    const int before = arhunt::ExtensionsResources::loaded;
+    const int before = arhunt::ExtensionsResources::loaded();
     owner->StartTask(body());
     EXPECT_FALSE(done) << "the load completes on a later frame";
     for (int i = 0; i < 4 && !done; ++i) app.Tick(1.0f / 60);
@@ -139,7 +139,7 @@ TEST(ExtensionsResources, ALoadAwaitedFromATaskHandsBackTheAssetOrNone)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name(), "Arrow");
     EXPECT_FALSE(missing);
-    EXPECT_EQ(arhunt::ExtensionsResources::loaded, before + 2);
+    EXPECT_EQ(arhunt::ExtensionsResources::loaded(), before + 2);
 }
 
 
