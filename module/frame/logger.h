@@ -35,9 +35,10 @@ public:
 private:
     static std::mutex& LogLock();
     static std::vector<std::string>& s_Log();
-    static std::string& m_StringBuilder();
 
     rt::Ref<rt::Text> m_LogText;
+    // The console's text while it is composed, kept between frames to reuse its memory.
+    std::string m_StringBuilder;
     int m_VisibleMessageCount = 40;
     int m_LastMessageCount = 0;
 };

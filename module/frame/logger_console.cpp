@@ -32,7 +32,7 @@ void Logger::Update()
     const auto& lines = s_Log();
     const int count = static_cast<int>(lines.size());
     if (count != m_LastMessageCount) {
-        std::string& buffer = m_StringBuilder();
+        std::string& buffer = m_StringBuilder;
         buffer.clear();
         const int first = std::max(0, count - m_VisibleMessageCount);
         char number[16];

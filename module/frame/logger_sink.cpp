@@ -16,12 +16,6 @@ std::vector<std::string>& Logger::s_Log()
     return lines;
 }
 
-std::string& Logger::m_StringBuilder()
-{
-    static std::string buffer;
-    return buffer;
-}
-
 void Logger::Log(const std::string& message)
 {
     // The platform log is written under the same lock, so it and the list agree on order.
