@@ -92,4 +92,5 @@ constexpr std::span<const std::string_view> QueryKeys(const ServerQuery& query)
     while (count < query.keys.size() && !query.keys[count].empty()) ++count;
     return {query.keys.data(), count};
 }
+
 }  // namespace arhunt
