@@ -17,12 +17,31 @@ set(ARHUNT_PCH_HEADERS
   <algorithm> <filesystem> <functional> <map> <memory> <mutex> <optional> <span> <stdexcept> <string>
   <string_view> <vector>)
 
-# The test programs' header, made by a target of its own that they all reuse.
-set(pchSource ${CMAKE_BINARY_DIR}/precompiled/tests.cpp)
-if(NOT EXISTS ${pchSource})
-  file(WRITE ${pchSource} "")
+# Each header is made by a target of its own that the others reuse, compiling an empty file.
+set(ARHUNT_EMPTY_SOURCE ${CMAKE_BINARY_DIR}/precompiled/empty.cpp)
+if(NOT EXISTS ${ARHUNT_EMPTY_SOURCE})
+  file(WRITE ${ARHUNT_EMPTY_SOURCE} "")
 endif()
-add_library(arhunt_test_pch OBJECT ${pchSource})
+
+# The layers' header, reused by every part of the runtime and the module and by the layers'
+# archives. With libarhunt.so they are all position-independent (app/CMakeLists.txt), and the
+# header is made with the same flags as they are.
+add_library(arhunt_layer_pch OBJECT ${ARHUNT_EMPTY_SOURCE})
+target_compile_options(arhunt_layer_pch PRIVATE ${ARHUNT_WARNINGS})
+target_link_libraries(arhunt_layer_pch PRIVATE nlohmann_json::nlohmann_json glm::glm)
+target_precompile_headers(arhunt_layer_pch PRIVATE ${ARHUNT_PCH_HEADERS})
+function(arhunt_share_layer_pch target)
+  target_precompile_headers(${target} REUSE_FROM arhunt_layer_pch)
+  if(ARHUNT_APP_LIBRARY)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+endfunction()
+if(ARHUNT_APP_LIBRARY)
+  set_target_properties(arhunt_layer_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
+
+# The test programs' header.
+add_library(arhunt_test_pch OBJECT ${ARHUNT_EMPTY_SOURCE})
 # The same warnings as the programs: -Wpedantic changes the predefined macros, and a header made
 # with other macros is silently not used.
 target_compile_options(arhunt_test_pch PRIVATE ${ARHUNT_WARNINGS})

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/render/graphics_context.h"
+#include "runtime/draw/graphics_context.h"
 
 struct SDL_Window;
 

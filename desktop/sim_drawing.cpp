@@ -7,9 +7,9 @@
 #include "runtime/assets/texture.h"
 #include "runtime/core/application.h"
 #include "runtime/device/files.h"
+#include "runtime/draw/gl/egl_context.h"
+#include "runtime/draw/renderer.h"
 #include "runtime/input/input.h"
-#include "runtime/render/gl/egl_context.h"
-#include "runtime/render/renderer.h"
 
 namespace desktop {
 

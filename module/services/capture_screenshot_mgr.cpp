@@ -12,8 +12,8 @@
 #include "runtime/core/component_registry.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/device/persistent_data.h"
+#include "runtime/draw/renderer.h"
 #include "runtime/host/host_bridge.h"
-#include "runtime/render/renderer.h"
 
 namespace arhunt {
 

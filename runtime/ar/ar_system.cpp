@@ -6,8 +6,10 @@
 #include "runtime/ar/ar_pose_driver.h"
 #include "runtime/ar/ar_session.h"
 #include "runtime/ar/ar_tracked_image_manager.h"
+#include "runtime/ar/camera_source.h"
 #include "runtime/core/application.h"
 #include "runtime/core/scene_object.h"
+#include "runtime/render/background_picture.h"
 
 namespace rt {
 
@@ -29,15 +31,25 @@ T* FirstActive(const std::vector<T*>& list)
 
 }  // namespace
 
-ARSystem::ARSystem(Application& app) : app(app), systemId(app.AddSystem(FramePhase::Input, [this] { Step(); })) {}
+ARSystem::ARSystem(Application& app)
+    : app(app),
+      background(app.Service<BackgroundPicture>()),
+      systemId(app.AddSystem(FramePhase::Input, [this] { Step(); }))
+{
+}
 
-ARSystem::~ARSystem() { app.RemoveSystem(systemId); }
+ARSystem::~ARSystem()
+{
+    app.RemoveSystem(systemId);
+    background.Clear();
+}
 
 ARSystem& ARSystem::Current() { return Application::Current().Service<ARSystem>(); }
 
 void ARSystem::SetBackend(std::shared_ptr<ARBackend> backend)
 {
     activeBackend = std::move(backend);
+    ShowCameraPicture();
     sessionState = ARSessionState::None;
     if (pendingCheck) {
         sessionState = ARSessionState::CheckingAvailability;
@@ -66,7 +78,25 @@ void ARSystem::FinishAvailabilityCheck()
     check->Complete();
 }
 
+void ARSystem::ShowCameraPicture()
+{
+    const CameraFrame* picture = activeBackend ? activeBackend->cameraPicture() : nullptr;
+    if (picture)
+        background.Show({picture->width, picture->height, picture->grey});
+    else
+        background.Clear();
+}
+
 void ARSystem::Step()
+{
+    // The backend's picture changes only while it processes a frame: the one shown is let go
+    // of first (nothing is left borrowed if the frame throws) and stays valid until the next step.
+    background.Clear();
+    RunFrame();
+    ShowCameraPicture();
+}
+
+void ARSystem::RunFrame()
 {
     // A session enabled before its backend was installed (or replaced) asks again.
     if (sessionState == ARSessionState::None && FirstActive(sessions)) CheckAvailability();

@@ -1,7 +1,8 @@
 // The AR framework of an application: its backend, the session state and availability check,
 // and the per-frame step (FramePhase::Input, since the camera frame is input) that asks the
 // backend for the frame, moves the AR camera, refreshes anchors and lets the image tracker
-// report. Installed with SetBackend by the host or a test; without a backend AR is unsupported.
+// report; it hands the backend's camera picture to the drawing (BackgroundPicture). Installed
+// with SetBackend by the host or a test; without a backend AR is unsupported.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class ARAnchor;
 class ARPoseDriver;
 class ARSession;
 class ARTrackedImageManager;
+class BackgroundPicture;
 
 enum class ARSessionState { None, Unsupported, CheckingAvailability, Ready, SessionInitializing, SessionTracking };
 
@@ -54,9 +56,12 @@ public:
 
 private:
     void Step();
+    void RunFrame();
     void FinishAvailabilityCheck();
+    void ShowCameraPicture();
 
     Application& app;
+    BackgroundPicture& background;  // made before this service, so it outlives it
     int systemId;
     std::shared_ptr<ARBackend> activeBackend;
     ARSessionState sessionState = ARSessionState::None;

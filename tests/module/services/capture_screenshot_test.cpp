@@ -9,16 +9,16 @@
 #include "runtime/assets/texture.h"
 #include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
+#include "runtime/draw/gl/egl_context.h"
+#include "runtime/draw/renderer.h"
 #include "runtime/host/host_bridge.h"
-#include "runtime/render/gl/egl_context.h"
-#include "runtime/render/renderer.h"
 #include "runtime/ui/canvas.h"
 #include "runtime/ui/image.h"
 #include "runtime/ui/rect_transform.h"
 #include "support/boot_fixture.h"
 #include "support/busy_worker.h"
-#include "support/temp_dir.h"
 #include "support/recording_host_bridge.h"
+#include "support/temp_dir.h"
 
 namespace {
 

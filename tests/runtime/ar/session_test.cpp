@@ -8,7 +8,10 @@
 #include "runtime/ar/ar_anchor.h"
 #include "runtime/ar/ar_pose_driver.h"
 #include "runtime/ar/scripted_backend.h"
+#include "runtime/ar/simulated_camera.h"
+#include "runtime/ar/vision_backend.h"
 #include "runtime/assets/texture.h"
+#include "runtime/render/background_picture.h"
 #include "ar_fixture.h"
 
 namespace {
@@ -103,6 +106,24 @@ TEST_F(SessionTest, ADisabledSessionStopsTheFramework)
     session->SetEnabled(true);
     Tick();
     EXPECT_EQ(rt::ARSession::state(), ARSessionState::SessionTracking);
+}
+
+TEST_F(SessionTest, TheCameraPictureIsShownBehindTheWorldUntilItsBackendGoes)
+{
+    auto camera = std::make_shared<rt::SimulatedCamera>(64, 48);
+    camera->background = 200;
+    Install(std::make_shared<rt::VisionBackend>(camera));
+    const rt::BackgroundPicture& shown = app.Service<rt::BackgroundPicture>();
+    EXPECT_FALSE(shown.picture().valid()) << "no frame processed yet";
+    Tick(3);
+    ASSERT_TRUE(shown.picture().valid());
+    EXPECT_EQ(shown.picture().width, 64);
+    EXPECT_EQ(shown.picture().height, 48);
+    EXPECT_EQ(shown.picture().grey[0], 200);
+    rt::ARSystem::Current().SetBackend(backend);
+    EXPECT_FALSE(shown.picture().valid()) << "the old backend's bytes are not borrowed any more";
+    Tick(2);
+    EXPECT_FALSE(shown.picture().valid()) << "a backend that sees no pictures shows none";
 }
 
 TEST_F(SessionTest, TheARCameraFollowsTheDevicePose)

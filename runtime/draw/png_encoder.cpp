@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/assets/texture.h"
-#include "runtime/render/renderer.h"
+#include "runtime/draw/renderer.h"
 
 namespace rt {
 

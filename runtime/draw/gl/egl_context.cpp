@@ -1,4 +1,4 @@
-#include "runtime/render/gl/egl_context.h"
+#include "runtime/draw/gl/egl_context.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -1,4 +1,4 @@
-#include "runtime/render/text/glyph_atlas.h"
+#include "runtime/draw/text/glyph_atlas.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The drawing of an application's frames (an application service). Until a graphics context
 // is given (Use) it is the null renderer: nothing is drawn and captures are empty, which is
 // what tests and headless runs that do not look want. With a context, a frame is drawn
-// into a framebuffer of the screen's size in this order: the camera picture (or a plain
-// colour), the models seen by the main camera, particle sprites, then the UI. A window shows
-// every frame (FramePhase::Draw); headless, frames are drawn when asked (SetDrawEveryFrame,
-// or a capture). See docs/render.md.
+// into a framebuffer of the screen's size in this order: the background picture (the camera's,
+// handed over through BackgroundPicture; else a plain colour), the models seen by the main
+// camera, particle sprites, then the UI. A window shows every frame (FramePhase::Draw);
+// headless, frames are drawn when asked (SetDrawEveryFrame, or a capture). See docs/render.md.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,8 @@
 
 #include <glm/glm.hpp>
 
-#include "runtime/render/graphics_context.h"
-#include "runtime/render/text/font_face.h"
+#include "runtime/draw/graphics_context.h"
+#include "runtime/draw/text/font_face.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/render/gl/sprite_batch.h"
+#include "runtime/draw/gl/sprite_batch.h"
 
 #include <cstddef>
 

@@ -12,9 +12,9 @@
 
 #include <glm/glm.hpp>
 
-#include "runtime/render/gl/gl_program.h"
-#include "runtime/render/gl/sprite_batch.h"
-#include "runtime/render/text/text_layout.h"
+#include "runtime/draw/gl/gl_program.h"
+#include "runtime/draw/gl/sprite_batch.h"
+#include "runtime/draw/text/text_layout.h"
 #include "runtime/ui/ui_vertex.h"
 
 namespace rt {

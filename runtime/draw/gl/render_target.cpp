@@ -1,10 +1,10 @@
-#include "runtime/render/gl/render_target.h"
+#include "runtime/draw/gl/render_target.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "runtime/assets/texture.h"
-#include "runtime/render/graphics_context.h"
+#include "runtime/draw/graphics_context.h"
 
 namespace rt {
 

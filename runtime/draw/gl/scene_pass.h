@@ -11,15 +11,15 @@
 
 #include <glm/glm.hpp>
 
-#include "runtime/render/gl/gl_program.h"
-#include "runtime/render/gl/sprite_batch.h"
+#include "runtime/draw/gl/gl_program.h"
+#include "runtime/draw/gl/sprite_batch.h"
 
 namespace rt {
 
 class Application;
 class Camera;
 class MeshCache;
-struct CameraFrame;
+struct GreyPicture;
 
 class ScenePass {
 public:
@@ -29,8 +29,8 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
-    // Clears colour and depth to `clearColor`, then shows `picture` if there is one.
-    void DrawBackground(const CameraFrame* picture, glm::vec4 clearColor, glm::ivec2 screen);
+    // Clears colour and depth to `clearColor`, then shows `picture` if it is valid.
+    void DrawBackground(const GreyPicture& picture, glm::vec4 clearColor, glm::ivec2 screen);
     // Returns the number of draw calls. `batch` false draws each model on its own.
     int DrawWorld(Application& app, const Camera& camera, glm::ivec2 screen, MeshCache& meshes, bool batch);
 

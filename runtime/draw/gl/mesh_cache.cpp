@@ -1,4 +1,4 @@
-#include "runtime/render/gl/mesh_cache.h"
+#include "runtime/draw/gl/mesh_cache.h"
 
 #include <vector>
 

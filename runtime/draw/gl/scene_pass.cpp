@@ -1,4 +1,4 @@
-#include "runtime/render/gl/scene_pass.h"
+#include "runtime/draw/gl/scene_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -10,12 +10,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "runtime/ar/camera_source.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
+#include "runtime/draw/gl/mesh_cache.h"
+#include "runtime/draw/gl/shader_sources.h"
+#include "runtime/render/background_picture.h"
 #include "runtime/render/camera.h"
-#include "runtime/render/gl/mesh_cache.h"
-#include "runtime/render/gl/shader_sources.h"
 #include "runtime/render/mesh_renderer.h"
 #include "runtime/render/particle_system.h"
 
@@ -125,14 +125,12 @@ ScenePass::~ScenePass()
     glDeleteTextures(1, &pictureTexture);
 }
 
-void ScenePass::DrawBackground(const CameraFrame* picture, glm::vec4 clearColor, glm::ivec2 screen)
+void ScenePass::DrawBackground(const GreyPicture& picture, glm::vec4 clearColor, glm::ivec2 screen)
 {
     glDepthMask(GL_TRUE);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!picture || picture->width <= 0 || picture->height <= 0 ||
-        picture->grey.size() != static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height))
-        return;
+    if (!picture.valid()) return;
 
     if (pictureTexture == 0) {
         glGenTextures(1, &pictureTexture);
@@ -144,12 +142,12 @@ void ScenePass::DrawBackground(const CameraFrame* picture, glm::vec4 clearColor,
     }
     glBindTexture(GL_TEXTURE_2D, pictureTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const glm::ivec2 size(picture->width, picture->height);
+    const glm::ivec2 size(picture.width, picture.height);
     if (size != pictureSize) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE, picture->grey.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE, picture.grey.data());
         pictureSize = size;
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RED, GL_UNSIGNED_BYTE, picture->grey.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RED, GL_UNSIGNED_BYTE, picture.grey.data());
     }
 
     // Cropped to cover the screen, as a phone shows its camera.

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "drawing_fixture.h"
-#include "runtime/render/text/font_face.h"
-#include "runtime/render/text/glyph_atlas.h"
-#include "runtime/render/text/text_layout.h"
+#include "runtime/draw/text/font_face.h"
+#include "runtime/draw/text/glyph_atlas.h"
+#include "runtime/draw/text/text_layout.h"
 #include "runtime/ui/rect_transform.h"
 #include "runtime/ui/text.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/render/gl/texture_cache.h"
+#include "runtime/draw/gl/texture_cache.h"
 
 #include "runtime/assets/texture.h"
 

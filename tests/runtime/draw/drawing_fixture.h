@@ -10,8 +10,8 @@
 
 #include "runtime/assets/texture.h"
 #include "runtime/core/application.h"
+#include "runtime/draw/renderer.h"
 #include "runtime/render/mesh.h"
-#include "runtime/render/renderer.h"
 
 namespace render_testing {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/render/graphics_context.h"
+#include "runtime/draw/graphics_context.h"
 
 namespace rt {
 

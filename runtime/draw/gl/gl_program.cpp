@@ -1,4 +1,4 @@
-#include "runtime/render/gl/gl_program.h"
+#include "runtime/draw/gl/gl_program.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "runtime/render/text/font_face.h"
+#include "runtime/draw/text/font_face.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "runtime/render/gl/ui_pass.h"
+#include "runtime/draw/gl/ui_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,17 +7,17 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "runtime/core/application.h"
-#include "runtime/render/gl/shader_sources.h"
-#include "runtime/render/gl/texture_cache.h"
-#include "runtime/render/text/glyph_atlas.h"
-#include "runtime/render/text/text_layout.h"
+#include "runtime/draw/gl/shader_sources.h"
+#include "runtime/draw/gl/texture_cache.h"
+#include "runtime/draw/text/glyph_atlas.h"
+#include "runtime/draw/text/text_layout.h"
 #include "runtime/render/material.h"
 #include "runtime/ui/button.h"
 #include "runtime/ui/canvas.h"
 #include "runtime/ui/image.h"
 #include "runtime/ui/text.h"
-#include "runtime/ui/ui_vertex.h"
 #include "runtime/ui/ui_raycast.h"
+#include "runtime/ui/ui_vertex.h"
 
 namespace rt {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "runtime/render/text/font_face.h"
+#include "runtime/draw/text/font_face.h"
 
 namespace rt {
 

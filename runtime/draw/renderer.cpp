@@ -1,18 +1,18 @@
-#include "runtime/render/renderer.h"
+#include "runtime/draw/renderer.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "runtime/ar/ar_system.h"
 #include "runtime/assets/texture.h"
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
+#include "runtime/draw/gl/mesh_cache.h"
+#include "runtime/draw/gl/render_target.h"
+#include "runtime/draw/gl/scene_pass.h"
+#include "runtime/draw/gl/texture_cache.h"
+#include "runtime/draw/gl/ui_pass.h"
+#include "runtime/render/background_picture.h"
 #include "runtime/render/camera.h"
-#include "runtime/render/gl/mesh_cache.h"
-#include "runtime/render/gl/render_target.h"
-#include "runtime/render/gl/scene_pass.h"
-#include "runtime/render/gl/texture_cache.h"
-#include "runtime/render/gl/ui_pass.h"
 
 namespace rt {
 namespace {
@@ -93,10 +93,10 @@ bool Renderer::Draw(CaptureContent content)
     pipeline->meshes.ReleaseUnused();
     pipeline->textures.ReleaseUnused();
 
-    const ARSystem* ar = app.FindService<ARSystem>();
-    const CameraFrame* picture = ar && ar->backend() ? ar->backend()->cameraPicture() : nullptr;
+    const BackgroundPicture* background = app.FindService<BackgroundPicture>();
+    const GreyPicture picture = background ? background->picture() : GreyPicture{};
     pipeline->scene.DrawBackground(picture, settings.backgroundColor, screen);
-    stats.drawCalls = picture ? 1 : 0;
+    stats.drawCalls = picture.valid() ? 1 : 0;
     if (const Camera* camera = Camera::Main())
         stats.drawCalls += pipeline->scene.DrawWorld(app, *camera, screen, pipeline->meshes, settings.batchModels);
     if (content == CaptureContent::WholeScreen) stats.drawCalls += pipeline->ui.Draw(app, screen, pipeline->textures);

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "drawing_fixture.h"
+#include "runtime/draw/gl/egl_context.h"
 #include "runtime/render/camera.h"
-#include "runtime/render/gl/egl_context.h"
 #include "runtime/render/mesh_renderer.h"
 
 namespace {

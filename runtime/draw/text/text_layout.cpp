@@ -1,9 +1,9 @@
-#include "runtime/render/text/text_layout.h"
+#include "runtime/draw/text/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/render/text/glyph_atlas.h"
+#include "runtime/draw/text/glyph_atlas.h"
 
 namespace rt {
 namespace {

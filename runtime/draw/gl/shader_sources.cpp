@@ -1,4 +1,4 @@
-#include "runtime/render/gl/shader_sources.h"
+#include "runtime/draw/gl/shader_sources.h"
 
 #include <string>
 
