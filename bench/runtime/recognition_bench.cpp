@@ -1,8 +1,10 @@
 // The vision backend on 640 x 480 frames of real photographs (posters cut from them, hung in
 // front of a photographed scene), with 3 and with 20 pictures in the library: the cost of a
 // frame while searching and while following a poster found, and how often posters are found
-// and placed right. Run pinned to one core (`taskset -c 0`): OpenCV then runs one thread, and
-// the `cores` counter says how many the process had.
+// and placed right. Run pinned to one core (`taskset -c 13`): OpenCV then runs one thread, and
+// the `cores` counter says how many the process had. The search runs on the backend's thread;
+// each frame of the recognition cases first waits for the search in flight, so that its result
+// is taken by the next frame, as at 60 Hz while a search takes less than a frame.
 #include <sched.h>
 
 #include <algorithm>
