@@ -516,7 +516,9 @@ struct VisionBackend::State {
                 if (static_cast<double>(points.plane.size()) < kMinFlowShare * static_cast<double>(found.plane.size())) continue;
                 const std::optional<cv::Matx33d> homography = FitHomography(points, kFlowTolerance, settings.minInliers);
                 if (!homography) continue;
-                const std::optional<Sighting> moved = Trust(*found.image, *homography, points, kMaxFlowError, frame, &found.sighting);
+                // The points are where the search's features and alignment put them, then flowed: as
+                // precise as those, not as the flow alone.
+                const std::optional<Sighting> moved = Trust(*found.image, *homography, points, kMaxFeatureError, frame, &found.sighting);
                 if (!moved) continue;
                 sighting = *moved;
                 found.plane = std::move(points.plane);
