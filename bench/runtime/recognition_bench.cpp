@@ -1,8 +1,10 @@
 // The vision backend on 640 x 480 frames of real photographs (posters cut from them, hung in
 // front of a photographed scene), with 3 and with 20 pictures in the library: the cost of a
 // frame while searching and while following a poster found, and how often posters are found
-// and placed right. Run pinned to one core (`taskset -c 0`): OpenCV then runs one thread, and
-// the `cores` counter says how many the process had.
+// and placed right. Run pinned to one core (`taskset -c 13`): OpenCV then runs one thread, and
+// the `cores` counter says how many the process had. The search runs on the backend's thread;
+// each frame of the recognition cases first waits for the search in flight, so that its result
+// is taken by the next frame, as at 60 Hz while a search takes less than a frame.
 #include <sched.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -83,6 +86,32 @@ Library Prepare(rt::VisionBackend& backend, std::vector<rt::Texture> pictures, f
 
 Library Prepare(rt::VisionBackend& backend, std::size_t count) { return Prepare(backend, testing_support::PhotoPictures(count)); }
 
+// The search within the frame, as the search thread runs it.
+rt::VisionSettings SearchWithinFrame()
+{
+    rt::VisionSettings settings;
+    settings.searchOffMainLoop = false;
+    return settings;
+}
+
+// A frame of the main loop once the search in flight has finished: a search takes less than a
+// frame at 60 Hz (`Searching`), so its result is taken by the next frame.
+rt::ARFrame NextFrame(rt::VisionBackend& backend, std::span<const rt::ReferenceImage> library, int maxImages)
+{
+    backend.WaitForSearch();
+    return backend.ProcessFrame(library, maxImages);
+}
+
+// The same with the wait left out of the time measured.
+rt::ARFrame TimedFrame(benchmark::State& state, rt::VisionBackend& backend, std::span<const rt::ReferenceImage> library,
+                       int maxImages)
+{
+    state.PauseTiming();
+    backend.WaitForSearch();
+    state.ResumeTiming();
+    return backend.ProcessFrame(library, maxImages);
+}
+
 // Thirty frames of the camera panning slowly (about 3 pixels a frame) across `poster`, or
 // across the scene alone without one.
 std::vector<rt::CameraFrame> Pan(const rt::Texture* poster)
@@ -106,23 +135,28 @@ void SetUp(benchmark::State& state)
     state.counters["cores"] = cores;
 }
 
-// Every frame searched: the scene shows a poster that is not in the library.
-void Searching(benchmark::State& state)
+// Every frame searched: the scene shows a poster that is not in the library. `Searching` times
+// the search itself (made within the frame, as the search thread makes it), `SearchingFrames`
+// the main loop's frames meanwhile, the search on its own thread.
+void SearchEveryFrame(benchmark::State& state, const rt::VisionSettings& settings)
 {
     SetUp(state);
     const auto librarySize = static_cast<std::size_t>(state.range(0));
     const std::vector<rt::Texture> stranger = testing_support::PhotoPosters(testing_support::kPhotoPosters);
     auto camera = std::make_shared<ReplayCamera>(Pan(&stranger.back()));
-    rt::VisionBackend backend(camera);
+    rt::VisionBackend backend(camera, settings);
     // The stranger is the last poster: a library that would hold it has one picture more instead.
     std::vector<rt::Texture> pictures = testing_support::PhotoPictures(librarySize < testing_support::kPhotoPosters ? librarySize : librarySize + 1);
     if (librarySize >= testing_support::kPhotoPosters) pictures.erase(pictures.begin() + testing_support::kPhotoPosters - 1);
     const Library library = Prepare(backend, std::move(pictures));
     std::int64_t seen = 0;
-    for (auto _ : state) seen += static_cast<std::int64_t>(backend.ProcessFrame(library.images, 4).images.size());
+    for (auto _ : state) seen += static_cast<std::int64_t>(TimedFrame(state, backend, library.images, 4).images.size());
     if (seen != 0) state.SkipWithError("a poster not in the library was recognised");
     state.counters["searched"] = benchmark::Counter(static_cast<double>(backend.framesSearched()), benchmark::Counter::kAvgIterations);
 }
+
+void Searching(benchmark::State& state) { SearchEveryFrame(state, SearchWithinFrame()); }
+void SearchingFrames(benchmark::State& state) { SearchEveryFrame(state, {}); }
 
 // A poster found and followed as the camera pans; range(1) is the number of pictures followed
 // at most: with 1 no search is needed while it is followed, with 4 the library is searched every
@@ -136,10 +170,11 @@ void Following(benchmark::State& state)
     auto camera = std::make_shared<ReplayCamera>(Pan(&posters.back()));
     rt::VisionBackend backend(camera);
     const Library library = Prepare(backend, librarySize);
-    backend.ProcessFrame(library.images, maxImages);
+    NextFrame(backend, library.images, maxImages);
+    NextFrame(backend, library.images, maxImages);
     const std::int64_t searchedBefore = backend.framesSearched();
     std::int64_t seen = 0;
-    for (auto _ : state) seen += static_cast<std::int64_t>(backend.ProcessFrame(library.images, maxImages).images.size());
+    for (auto _ : state) seen += static_cast<std::int64_t>(TimedFrame(state, backend, library.images, maxImages).images.size());
     if (seen != state.iterations()) state.SkipWithError("the poster was not followed in every frame");
     state.counters["searched"] =
         benchmark::Counter(static_cast<double>(backend.framesSearched() - searchedBefore), benchmark::Counter::kAvgIterations);
@@ -158,6 +193,7 @@ void PreparingAPicture(benchmark::State& state)
 
 BENCHMARK(PreparingAPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(Searching)->Arg(3)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchingFrames)->Arg(3)->Arg(20)->Arg(100)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(Following)->Args({3, 1})->Args({20, 1})->Args({3, 4})->Args({20, 4})->Args({100, 16})->Unit(benchmark::kMillisecond);
 
 // The largest distance, in pixels, between the corners of a poster at `reported` and at `truth`
@@ -197,10 +233,10 @@ void RecognitionRates(benchmark::State& state)
         float faceOnError[2] = {};  // within 0.6 m, beyond
         for (std::size_t scene = 0; scene < testing_support::kPhotoScenes; ++scene) {
             camera->SetBackdrop(testing_support::PhotoScene(scene));
-            for (int frame = 0; frame < 3; ++frame) strangers += static_cast<int>(backend.ProcessFrame(library.images, 4).images.size());
+            for (int frame = 0; frame < 3; ++frame) strangers += static_cast<int>(NextFrame(backend, library.images, 4).images.size());
             for (std::size_t index = 0; index < posters.size(); ++index) {
                 const auto seenNow = [&](const rt::Pose& truth, float& error) {
-                    for (const rt::ImageObservation& seen : backend.ProcessFrame(library.images, 4).images)
+                    for (const rt::ImageObservation& seen : NextFrame(backend, library.images, 4).images)
                         if (seen.index == index) {
                             error = CornerError(seen.pose, truth, camera->intrinsics());
                             return true;
@@ -221,11 +257,11 @@ void RecognitionRates(benchmark::State& state)
                                 break;
                             }
                         camera->Remove(placed);
-                        backend.ProcessFrame(library.images, 4);
+                        NextFrame(backend, library.images, 4);
                     }
                 // First seen at 35 degrees, then turned 2 degrees a frame to 57.
                 const std::size_t placed = camera->Place(posters[index], Facing({0.0f, 0.0f, 0.6f}, 35.0f), kPoster);
-                backend.ProcessFrame(library.images, 4);
+                NextFrame(backend, library.images, 4);
                 for (float yaw = 37.0f; yaw <= 57.0f; yaw += 2.0f) {
                     const rt::Pose pose = Facing({0.0f, 0.0f, 0.6f}, yaw);
                     camera->Move(placed, pose);
@@ -239,7 +275,7 @@ void RecognitionRates(benchmark::State& state)
                     }
                 }
                 camera->Remove(placed);
-                backend.ProcessFrame(library.images, 4);
+                NextFrame(backend, library.images, 4);
             }
         }
         const char* const names[] = {"found0.3m", "found0.6m", "found1.0m", "found1.5m"};
@@ -327,7 +363,7 @@ Reported Report(rt::VisionBackend& backend, const Library& library, std::size_t 
                 const rt::CameraIntrinsics& k, const AlsoInView& alsoInView = nullptr)
 {
     Reported reported;
-    for (const rt::ImageObservation& seen : backend.ProcessFrame(library.images, kMaxImages).images)
+    for (const rt::ImageObservation& seen : NextFrame(backend, library.images, kMaxImages).images)
         if (seen.index == index && seen.state == rt::TrackingState::Tracking)
             reported.corners = CornersAt(seen.pose, size, k);
         else if (seen.state == rt::TrackingState::Tracking && !(alsoInView && alsoInView(seen.index)))
@@ -429,7 +465,7 @@ void HardViews(benchmark::State& state)
                 camera->degradation = PhoneCamera(random);
                 for (int frame = 0; frame < 3; ++frame) {
                     camera->devicePose.rotation = glm::angleAxis(glm::radians(2.0f * static_cast<float>(frame)), glm::vec3(0, 1, 0));
-                    strangers += static_cast<int>(backend.ProcessFrame(library.images, kMaxImages).images.size());
+                    strangers += static_cast<int>(NextFrame(backend, library.images, kMaxImages).images.size());
                     plain.SetFrame(FrameOf(backend));
                     for (std::size_t i = 0; i < plain.size(); ++i) strangersPlain += plain.Find(i) ? 1 : 0;
                 }
@@ -449,7 +485,7 @@ void HardViews(benchmark::State& state)
                             camera->Place(rt::Illuminated(library.posters[index], light.gains, light.falloff), pose, kSmallPoster);
                         Watch(backend, plain, library, index, *camera, placed, pose, {kSmallPoster, kSmallPoster}, tallies[view]);
                         camera->Remove(placed);
-                        backend.ProcessFrame(library.images, kMaxImages);
+                        NextFrame(backend, library.images, kMaxImages);
                     }
             }
         }
@@ -516,7 +552,7 @@ void PhotographPairs(benchmark::State& state)
                       [&](std::size_t other) { return photographOf[other] == photographOf[index]; });
                 if (tallies[k].plainRight > before.plainRight && tallies[k].right == before.right) ++missedFoundByPlain;
                 camera->Remove(placed);
-                backend.ProcessFrame(library.images, kMaxImages);
+                NextFrame(backend, library.images, kMaxImages);
             }
         }
         for (std::size_t k = 0; k < std::size(kinds); ++k) tallies[k].Put(state, kinds[k].name);
@@ -559,8 +595,8 @@ void FirstSighting(benchmark::State& state)
                 within3 += frames <= 3 ? 1 : 0;
                 ++views;
                 camera->Remove(placed);
-                backend.ProcessFrame(library.images, kMaxImages);
-                backend.ProcessFrame(library.images, kMaxImages);
+                NextFrame(backend, library.images, kMaxImages);
+                NextFrame(backend, library.images, kMaxImages);
             }
         }
         state.counters["framesLargest"] = largest;

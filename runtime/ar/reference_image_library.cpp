@@ -123,7 +123,12 @@ private:
         } else {
             PlatformLog::Write("AR: the reference image \"" + name + "\" was refused: too few features or bad size");
         }
-        picture.reset();
+        // The copy of the picture goes on the worker: the last of many such copies freed gives
+        // their memory back to the system at once, which took 4 ms of a frame with 50 pictures.
+        if (owner.worker)
+            owner.worker->Release(std::move(picture));
+        else
+            picture.reset();
     }
 
     std::weak_ptr<MutableRuntimeReferenceImageLibrary> library;

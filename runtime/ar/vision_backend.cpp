@@ -1,11 +1,13 @@
 #include "runtime/ar/vision_backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <opencv2/calib3d.hpp>
@@ -21,6 +23,8 @@
 #include "runtime/ar/picture_index.h"
 #include "runtime/ar/vision_image.h"
 #include "runtime/assets/texture.h"
+#include "runtime/core/background_worker.h"
+#include "runtime/core/platform_log.h"
 
 namespace rt {
 
@@ -64,6 +68,12 @@ constexpr ReferenceView kExtraViews[] = {
     {0.4, 1.0, 1.0, 300},  {0.8, 0.6, 1.0, 300},  {0.8, 1.0, 0.6, 300},  {0.7, 0.42, 1.0, 250}, {0.7, 1.0, 0.42, 250},
     {0.4, 0.6, 1.0, 200},  {0.4, 1.0, 0.6, 200},  {0.25, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}, {0.25, 1.0, 0.6, 200},
     {0.17, 1.0, 1.0, 200}, {0.17, 0.7, 1.0, 200}, {0.12, 1.0, 1.0, 150}, {0.12, 0.7, 1.0, 150}};
+// The optical flow's window and pyramid levels.
+const cv::Size kFlowWindow(21, 21);
+constexpr int kFlowLevels = 3;
+// The frame's pyramid.
+constexpr float kPyramidScale = 1.2f;
+constexpr int kPyramidLevels = 6;
 // The state OpenCV's random generator is given for every RANSAC fit.
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // A followed picture turned this far since its last alignment is aligned again.
@@ -83,6 +93,9 @@ constexpr double kMaxOverlap = 0.5;
 constexpr float kMaxFlowDifference = 30.0f;
 // A picture of which fewer than this part of the points flowed in one frame is lost.
 constexpr double kMinFlowShare = 1.0 / 3.0;
+// A picture is followed by at most this many of its points: the flow's cost is about the
+// number of points, and a homography from more of them is hardly finer.
+constexpr std::size_t kMaxFollowedPoints = 120;
 // A followed picture whose points thin out below this part of those it started with is
 // searched for again while it is followed, to start again from fresh points.
 constexpr double kThinPoints = 0.4;
@@ -127,6 +140,19 @@ struct Followed {
     // Frames since it was found while it waits to be found again; 0 once it is sure.
     int unconfirmed = 0;
 };
+
+// Keeps `most` of the points (the same ones of both lists), taken evenly through them.
+void KeepEvenly(std::vector<cv::Point2f>& plane, std::vector<cv::Point2f>& frame, std::size_t most)
+{
+    if (plane.size() <= most) return;
+    for (std::size_t i = 0; i < most; ++i) {
+        const std::size_t at = i * plane.size() / most;
+        plane[i] = plane[at];
+        frame[i] = frame[at];
+    }
+    plane.resize(most);
+    frame.resize(most);
+}
 
 bool Thin(const Followed& picture)
 {
@@ -226,19 +252,127 @@ struct PreparedPictureIndex final : ReferenceLibraryIndex {
     PictureIndex index;
 };
 
-struct VisionBackend::State {
+namespace {
+
+// A picture a search found: where its inliers are on it and in the search's frame (placed by
+// the aligned homography), and how it was seen there.
+struct Found {
+    std::size_t index = 0;
+    std::shared_ptr<const ReferenceImageData> data;
+    const VisionImage* image = nullptr;
+    std::vector<cv::Point2f> plane, frame;
+    Sighting sighting;
+    bool sure = false;
+    double precision = 1.0;  // the inliers' mean precision, pixels
+};
+
+// What a search reads: its own copy of the frame and of the library, the index, and which
+// pictures need no search (followed well).
+struct SearchRequest {
+    cv::Mat grey;
+    CameraFrame camera;  // the frame's size and intrinsics (no pixels)
+    std::vector<ReferenceImage> library;
+    std::shared_ptr<const PreparedPictureIndex> index;
+    std::vector<std::size_t> followedWell, followedOther;
+    int maxImages = 0;
+};
+
+struct SearchResult {
+    cv::Mat grey;  // the frame searched, to follow what was found from it to the current one
+    std::vector<Found> found;
+};
+
+// The search: the frame's features matched against the whole library, a homography for the
+// pictures with the most matches, aligned and checked. Reads only its request; one at a time.
+class Searcher {
+public:
+    explicit Searcher(const VisionSettings& settings)
+        : settings(settings),
+          orb(cv::ORB::create(settings.frameFeatures, kPyramidScale, kPyramidLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10))
+    {
+    }
+
+    SearchResult Search(SearchRequest request)
+    {
+        SearchResult result;
+        result.grey = std::move(request.grey);
+        const cv::Mat& grey = result.grey;
+        const std::span<const ReferenceImage> library = request.library;
+        orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
+        if (descriptors.rows < settings.minInliers || !request.index) return result;
+        std::vector<std::vector<FeatureMatch>> matches = request.index->index.Match(descriptors, settings.ratio);
+        // Fewer chance matches make RANSAC's work shorter and its answer surer.
+        for (std::size_t i = 0; i < matches.size() && i < library.size(); ++i)
+            if (const auto* image = dynamic_cast<const VisionImage*>(library[i].data.get()))
+                matches[i] = SameTurn(matches[i], *image, keypoints);
+        const auto listed = [](const std::vector<std::size_t>& list, std::size_t i) {
+            return std::find(list.begin(), list.end(), i) != list.end();
+        };
+        std::vector<std::size_t> candidates;
+        for (std::size_t i = 0; i < matches.size() && i < library.size(); ++i)
+            if (static_cast<int>(matches[i].size()) >= settings.minInliers && !listed(request.followedWell, i))
+                candidates.push_back(i);
+        std::sort(candidates.begin(), candidates.end(),
+                  [&](std::size_t a, std::size_t b) { return matches[a].size() > matches[b].size(); });
+        if (candidates.size() > kMaxCandidates) candidates.resize(kMaxCandidates);
+
+        int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
+        for (std::size_t candidate : candidates) {
+            const bool followedNow = listed(request.followedOther, candidate);
+            if (!followedNow && followedCount >= request.maxImages) break;
+            const auto* image = dynamic_cast<const VisionImage*>(library[candidate].data.get());
+            if (!image) continue;
+            Matched points;
+            for (const FeatureMatch& match : matches[candidate]) {
+                const cv::KeyPoint& feature = keypoints[static_cast<std::size_t>(match.frameFeature)];
+                points.plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
+                points.frame.push_back(feature.pt);
+                // A feature is placed to about a pixel of its pyramid level.
+                points.precision.push_back(static_cast<float>(std::pow(kPyramidScale, feature.octave)));
+            }
+            std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
+            if (!homography) continue;
+            if (settings.alignPicture) homography = Align(*image, grey, *homography);
+            const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, request.camera, nullptr);
+            if (!sighting) continue;
+            Found found{candidate, library[candidate].data, image, std::move(points.plane), {}, *sighting, false, MeanPrecision(points)};
+            found.sure = static_cast<int>(found.plane.size()) >= kSureInliers && Coverage(found.plane, image->sizeMetres) >= kSureCoverage;
+            // The flow starts from where the (aligned) homography puts the points, finer than
+            // the features' own positions.
+            found.frame = Mapped(*homography, found.plane);
+            result.found.push_back(std::move(found));
+            if (!followedNow) ++followedCount;
+        }
+        return result;
+    }
+
+private:
+    VisionSettings settings;
     cv::Ptr<cv::ORB> orb;
-    PictureIndex index;
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+};
+
+}  // namespace
+
+struct VisionBackend::State {
+    std::shared_ptr<Searcher> searcher;
+    std::shared_ptr<PreparedPictureIndex> index = std::make_shared<PreparedPictureIndex>();
     std::shared_ptr<PreparedPictureIndex> adopted;
     std::shared_ptr<PreparedPictureIndex> retired;  // holds the index `index` replaced
     CameraFrame frame;
     bool frameValid = false;  // whether `frame` holds the last processed picture
-    cv::Mat previous;  // the last frame, for the optical flow
+    cv::Size previousSize;  // of the last frame
+    // The flow's pyramids of the last frame and of this one, each built once for the two frames
+    // that flow from and to it (empty while nothing is followed).
+    std::vector<cv::Mat> previousPyramid, pyramid;
     std::vector<Followed> followed;
     int sinceSearch = 0;
     std::int64_t searched = 0;
-    std::vector<cv::KeyPoint> keypoints;
-    cv::Mat descriptors;
+    bool searching = false;  // a search is in flight on the worker
+    std::optional<SearchResult> ready;  // its result, handed over, for this frame to take
+    // Last, so that it stops (and drops its hand-overs, which point here) before the rest goes.
+    std::unique_ptr<BackgroundWorker> worker;
 
     // Moves every followed picture's points by the optical flow from the last frame; those
     // whose homography is not trusted any more are dropped.
@@ -249,19 +383,16 @@ struct VisionBackend::State {
         for (const Followed& picture : followed) from.insert(from.end(), picture.frame.begin(), picture.frame.end());
         std::vector<unsigned char> status;
         std::vector<float> error;
-        cv::calcOpticalFlowPyrLK(previous, grey, from, to, status, error, cv::Size(21, 21), 3,
-                                 cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+        if (previousPyramid.empty()) {
+            followed.clear();
+            return;
+        }
+        BuildPyramid(grey);
+        Flow(previousPyramid, pyramid, from, to, status, error);
         std::size_t offset = 0;
         std::vector<Followed> kept;
         for (Followed& picture : followed) {
-            Matched points;
-            for (std::size_t i = 0; i < picture.frame.size(); ++i)
-                if (status[offset + i] && error[offset + i] <= kMaxFlowDifference) {
-                    points.plane.push_back(picture.plane[i]);
-                    points.frame.push_back(to[offset + i]);
-                }
-            // The flow places a point to about a pixel, whatever the picture's size.
-            points.precision.assign(points.plane.size(), 1.0f);
+            Matched points = Flowed(picture.plane, to, status, error, offset);
             offset += picture.frame.size();
             // Most points' surroundings changed at once: the picture was covered or swapped for
             // another, and the few points left say nothing about where it is.
@@ -291,59 +422,116 @@ struct VisionBackend::State {
         followed = std::move(kept);
     }
 
-    // Matches the frame's features against the whole library and starts following the
-    // pictures found, up to `maxImages` followed in all.
-    void Search(const cv::Mat& grey, std::span<const ReferenceImage> library, int maxImages, const VisionSettings& settings)
+    static void Flow(cv::InputArray from, cv::InputArray to, const std::vector<cv::Point2f>& points,
+                     std::vector<cv::Point2f>& moved, std::vector<unsigned char>& status, std::vector<float>& error)
     {
-        orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
-        if (descriptors.rows < settings.minInliers) return;
-        std::vector<std::vector<FeatureMatch>> matches = index.Match(descriptors, settings.ratio);
-        // Fewer chance matches make RANSAC's work shorter and its answer surer.
-        for (std::size_t i = 0; i < matches.size(); ++i)
-            if (const auto* image = dynamic_cast<const VisionImage*>(library[i].data.get()))
-                matches[i] = SameTurn(matches[i], *image, keypoints);
+        cv::calcOpticalFlowPyrLK(from, to, points, moved, status, error, kFlowWindow, kFlowLevels,
+                                 cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+    }
 
-        std::vector<std::size_t> candidates;
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            const auto current = FindFollowed(i);
-            if (static_cast<int>(matches[i].size()) >= settings.minInliers &&
-                (current == followed.end() || Thin(*current) || Unconfirmed(*current)))
-                candidates.push_back(i);
-        }
-        std::sort(candidates.begin(), candidates.end(),
-                  [&](std::size_t a, std::size_t b) { return matches[a].size() > matches[b].size(); });
-        if (candidates.size() > kMaxCandidates) candidates.resize(kMaxCandidates);
+    void BuildPyramid(const cv::Mat& grey)
+    {
+        if (pyramid.empty()) cv::buildOpticalFlowPyramid(grey, pyramid, kFlowWindow, kFlowLevels, true, cv::BORDER_REFLECT_101,
+                                                         cv::BORDER_CONSTANT, false);
+    }
 
-        for (std::size_t candidate : candidates) {
-            const auto current = FindFollowed(candidate);
-            if (current == followed.end() && static_cast<int>(followed.size()) >= maxImages) break;
-            const auto* image = dynamic_cast<const VisionImage*>(library[candidate].data.get());
-            if (!image) continue;
-            Matched points;
-            for (const FeatureMatch& match : matches[candidate]) {
-                const cv::KeyPoint& feature = keypoints[static_cast<std::size_t>(match.frameFeature)];
-                points.plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
-                points.frame.push_back(feature.pt);
-                // A feature is placed to about a pixel of its pyramid level.
-                points.precision.push_back(static_cast<float>(std::pow(orb->getScaleFactor(), feature.octave)));
+    // The points of `plane` (flowed from offset on) that moved with the picture.
+    static Matched Flowed(const std::vector<cv::Point2f>& plane, const std::vector<cv::Point2f>& to,
+                          const std::vector<unsigned char>& status, const std::vector<float>& error, std::size_t offset)
+    {
+        Matched points;
+        for (std::size_t i = 0; i < plane.size(); ++i)
+            if (status[offset + i] && error[offset + i] <= kMaxFlowDifference) {
+                points.plane.push_back(plane[i]);
+                points.frame.push_back(to[offset + i]);
             }
-            std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
-            if (!homography) continue;
-            if (settings.alignPicture) homography = Align(*image, grey, *homography);
-            const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, frame, nullptr);
-            if (!sighting) continue;
-            const bool sure = static_cast<int>(points.plane.size()) >= kSureInliers &&
-                              Coverage(points.plane, image->sizeMetres) >= kSureCoverage;
+        // The flow places a point to about a pixel, whatever the picture's size.
+        points.precision.assign(points.plane.size(), 1.0f);
+        return points;
+    }
+
+    // What a search of `grey` needs, copied.
+    SearchRequest Request(const cv::Mat& grey, std::span<const ReferenceImage> library, int maxImages) const
+    {
+        SearchRequest request;
+        request.camera.width = frame.width;
+        request.camera.height = frame.height;
+        request.camera.intrinsics = frame.intrinsics;
+        request.library.assign(library.begin(), library.end());
+        request.index = index;
+        request.maxImages = maxImages;
+        for (const Followed& picture : followed)
+            (Thin(picture) || Unconfirmed(picture) ? request.followedOther : request.followedWell).push_back(picture.index);
+        request.grey = grey;
+        return request;
+    }
+
+    // Starts a search of `grey`: on the worker, or here (then taken at once).
+    void StartSearch(const cv::Mat& grey, std::span<const ReferenceImage> library, int maxImages)
+    {
+        ++searched;
+        if (!worker) {
+            ready = searcher->Search(Request(grey, library, maxImages));
+            return;
+        }
+        SearchRequest request = Request(grey.clone(), library, maxImages);
+        searching = true;
+        worker->Run(
+            [searcher = searcher, request = std::move(request)]() mutable {
+                try {
+                    return std::make_shared<SearchResult>(searcher->Search(std::move(request)));
+                } catch (const std::exception& error) {
+                    // The frame is given up; the next search starts afresh.
+                    PlatformLog::Write(std::string("AR: searching a camera frame failed: ") + error.what());
+                }
+                return std::make_shared<SearchResult>();
+            },
+            [this](std::shared_ptr<SearchResult> result) {
+                searching = false;
+                ready = std::move(*result);
+            });
+    }
+
+    // Follows the pictures a search found from its frame to `grey` (the same frame, for a search
+    // made within it) and starts following them, up to `maxImages` in all.
+    void Adopt(SearchResult& result, const cv::Mat& grey, std::span<const ReferenceImage> library, int maxImages,
+               const VisionSettings& settings)
+    {
+        const bool sameFrame = result.grey.data == grey.data;
+        if (!sameFrame && result.grey.size() != grey.size()) result.found.clear();
+        for (Found& found : result.found) {
+            if (found.index >= library.size() || library[found.index].data != found.data) continue;
+            const auto current = FindFollowed(found.index);
+            if (current != followed.end() && !Thin(*current) && !Unconfirmed(*current)) continue;
+            if (current == followed.end() && static_cast<int>(followed.size()) >= maxImages) continue;
+            Sighting sighting = found.sighting;
+            if (!sameFrame) {
+                // The frames since the search's: the picture moved on as its points flowed.
+                std::vector<cv::Point2f> to;
+                std::vector<unsigned char> status;
+                std::vector<float> error;
+                BuildPyramid(grey);
+                Flow(result.grey, pyramid, found.frame, to, status, error);
+                Matched points = Flowed(found.plane, to, status, error, 0);
+                if (static_cast<double>(points.plane.size()) < kMinFlowShare * static_cast<double>(found.plane.size())) continue;
+                const std::optional<cv::Matx33d> homography = FitHomography(points, kFlowTolerance, settings.minInliers);
+                if (!homography) continue;
+                // The points are where the search's features and alignment put them, then flowed: as
+                // precise as those, not as the flow alone.
+                const std::optional<Sighting> moved = Trust(*found.image, *homography, points, kMaxFeatureError, frame, &found.sighting);
+                if (!moved) continue;
+                sighting = *moved;
+                found.plane = std::move(points.plane);
+                found.frame = std::move(points.frame);
+            }
             // Found again where the flow took it: the features of two frames agree on where the
             // whole picture is, as precisely as they are placed.
             const bool again = current != followed.end() && Unconfirmed(*current) &&
-                               CornerDistance(current->last.corners, sighting->corners) <= kMaxFeatureError * MeanPrecision(points);
-            Followed picture{candidate, image, std::move(points.plane), {}, 0, *sighting, 0, sighting->pose, 0};
-            if (!sure && !again)
+                               CornerDistance(current->last.corners, sighting.corners) <= kMaxFeatureError * found.precision;
+            KeepEvenly(found.plane, found.frame, kMaxFollowedPoints);
+            Followed picture{found.index, found.image, std::move(found.plane), std::move(found.frame), 0, sighting, 0, sighting.pose, 0};
+            if (!found.sure && !again)
                 picture.unconfirmed = current != followed.end() && Unconfirmed(*current) ? current->unconfirmed : 1;
-            // The flow starts from where the (aligned) homography puts the points, finer than
-            // the features' own positions.
-            picture.frame = Mapped(*homography, picture.plane);
             picture.startPoints = picture.plane.size();
             if (current != followed.end())
                 *current = std::move(picture);
@@ -353,6 +541,21 @@ struct VisionBackend::State {
         // A thinned-out picture not found again goes on with the points it has, counted from
         // now, rather than being searched for every frame.
         for (Followed& picture : followed) picture.startPoints = std::min(picture.startPoints, picture.plane.size());
+    }
+
+    // Searches with an index over the very pictures of `library`: the one prepared on the
+    // background worker once it is, otherwise one built here. A search in flight keeps its own.
+    void UseIndexOf(std::span<const ReferenceImage> library)
+    {
+        if (adopted && adopted->index.Indexes(library)) {
+            // The index it replaces is let go of with the next adopted one, off the main loop.
+            retired = std::move(index);
+            index = std::move(adopted);
+        }
+        if (index->index.Indexes(library)) return;
+        auto fresh = std::make_shared<PreparedPictureIndex>();
+        fresh->index.Update(library);
+        index = std::move(fresh);
     }
 
     std::vector<Followed>::iterator FindFollowed(std::size_t index)
@@ -371,7 +574,7 @@ struct VisionBackend::State {
         std::vector<Followed> kept;
         for (Followed& picture : followed)
             if (std::none_of(kept.begin(), kept.end(), [&](const Followed& other) {
-                    return index.Original(picture.index) != index.Original(other.index) &&
+                    return index->index.Original(picture.index) != index->index.Original(other.index) &&
                            Overlap(picture.last.corners, other.last.corners) > kMaxOverlap;
                 }))
                 kept.push_back(std::move(picture));
@@ -392,12 +595,21 @@ struct VisionBackend::State {
 VisionBackend::VisionBackend(std::shared_ptr<CameraSource> camera, VisionSettings settings)
     : camera(std::move(camera)), settings(settings), state(std::make_unique<State>())
 {
-    state->orb = cv::ORB::create(settings.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10);
+    state->searcher = std::make_shared<Searcher>(settings);
+    if (settings.searchOffMainLoop) state->worker = std::make_unique<BackgroundWorker>();
 }
 
 VisionBackend::~VisionBackend() = default;
 
 std::int64_t VisionBackend::framesSearched() const { return state->searched; }
+
+bool VisionBackend::WaitForSearch()
+{
+    if (!state->searching) return false;
+    // It returns as soon as the search has finished; a search takes milliseconds.
+    state->worker->WaitForHandOver(std::chrono::minutes(1));
+    return true;
+}
 
 PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMetres)
 {
@@ -477,35 +689,45 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
         frame.grey.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) ||
         !(frame.intrinsics.fx > 0.0f && frame.intrinsics.fy > 0.0f)) {
         state->followed.clear();
+        state->ready.reset();
         return result;
     }
     state->frameValid = true;
     result.tracking = true;
     result.devicePose = frame.devicePose;
     const cv::Mat grey(frame.height, frame.width, CV_8UC1, frame.grey.data());
-    if (state->previous.size() != grey.size()) state->followed.clear();
+    if (state->previousSize != grey.size()) state->followed.clear();
+    state->pyramid.clear();
     state->KeepLibrary(library, maxImages);
 
+    if (state->worker) state->worker->HandOver();
     if (!library.empty() && maxImages > 0) {
-        if (state->adopted && state->adopted->index.Indexes(library)) {
-            // The index it replaces is let go of with the next adopted one, off the main loop.
-            std::swap(state->index, state->adopted->index);
-            state->retired = std::move(state->adopted);
-        }
-        state->index.Update(library);
+        state->UseIndexOf(library);
         const std::size_t wasFollowed = state->followed.size();
         state->Follow(grey, settings);
         const bool lost = state->followed.size() < wasFollowed;
+        if (state->ready) {
+            state->Adopt(*state->ready, grey, library, maxImages, settings);
+            state->ready.reset();
+        }
         const bool thin = std::any_of(state->followed.begin(), state->followed.end(),
                                       [](const Followed& picture) { return Thin(picture) || Unconfirmed(picture); });
         const bool room = static_cast<int>(state->followed.size()) < maxImages && state->followed.size() < library.size();
         ++state->sinceSearch;
-        if (state->followed.empty() || lost || thin || (room && state->sinceSearch >= settings.searchInterval)) {
-            state->Search(grey, library, maxImages, settings);
+        if (!state->searching &&
+            (state->followed.empty() || lost || thin || (room && state->sinceSearch >= settings.searchInterval))) {
+            state->StartSearch(grey, library, maxImages);
             state->sinceSearch = 0;
-            ++state->searched;
+            // A search made within the frame is taken at once.
+            if (state->ready) {
+                state->Adopt(*state->ready, grey, library, maxImages, settings);
+                state->ready.reset();
+            }
         }
         state->KeepOnePerPlace();
+    } else {
+        // Nothing looks for the pictures now: what was found is stale by the time something does.
+        state->ready.reset();
     }
 
     const Pose& device = frame.devicePose;
@@ -516,7 +738,11 @@ ARFrame VisionBackend::ProcessFrame(std::span<const ReferenceImage> library, int
                                  {device.position + device.rotation * inCamera.position,
                                   glm::normalize(device.rotation * inCamera.rotation)}});
     }
-    grey.copyTo(state->previous);
+    // The next frame flows from this one only if something is followed.
+    state->previousSize = grey.size();
+    if (!state->followed.empty()) state->BuildPyramid(grey);
+    state->previousPyramid = std::move(state->pyramid);
+    state->pyramid.clear();
     return result;
 }
 

@@ -4,7 +4,9 @@
 // homography keeps the consistent matches, and a picture found is then followed from frame to
 // frame by the optical flow of its points. Every homography is checked before its pose is
 // trusted; solvePnP with the picture's physical size gives that pose. The device pose comes
-// from the camera source.
+// from the camera source. The search runs on a thread of its own, on a copy of the frame, and
+// what it finds is followed from the frame it was made on to the current one by the flow: the
+// main loop only follows.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,9 @@ struct VisionSettings {
     // face-on than the features alone, and it keeps the flow from drifting.
     bool alignPicture = true;
     int realignInterval = 10;
+    // Searches on the backend's own worker thread (one search at a time; the main loop never
+    // waits for it), or within the frame that asks for it.
+    bool searchOffMainLoop = true;
 };
 
 class VisionBackend : public ARBackend {
@@ -45,6 +50,10 @@ public:
     // Frames whose features were matched against the library so far; in the others the
     // pictures found were only followed.
     std::int64_t framesSearched() const;
+    // Blocks until the search in flight, if any, has finished, so that the next frame takes its
+    // result: for tests and benchmarks, which need the same answer every run. Whether a search
+    // had been in flight.
+    bool WaitForSearch();
 
 private:
     struct State;

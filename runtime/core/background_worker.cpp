@@ -1,5 +1,9 @@
 #include "runtime/core/background_worker.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "runtime/core/exceptions.h"
 
 namespace rt {
@@ -24,8 +28,17 @@ void BackgroundWorker::Queue(Job job)
     wake.notify_one();
 }
 
+namespace {
+
+// The worker's thread runs below the main loop's priority: on a core the two share, the
+// frame goes first and the worker takes the time between frames.
+constexpr int kWorkerNiceness = 10;
+
+}  // namespace
+
 void BackgroundWorker::Serve()
 {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNiceness);
     std::unique_lock guard(lock);
     for (;;) {
         wake.wait(guard, [this] { return stopping || !jobs.empty(); });

@@ -3,7 +3,7 @@
 // buffers, so that neither holds up a frame. Work runs off the main loop on what it was given
 // and nothing else; its result is handed back on the main loop, in the load phase of
 // Application::Tick, never inside the call that queued it. The thread starts with the first
-// job. Queue and HandOver are for the main loop only.
+// job and runs below the main loop's priority. Queue and HandOver are for the main loop only.
 #pragma once
 
 #include <chrono>

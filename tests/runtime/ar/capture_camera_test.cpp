@@ -13,7 +13,7 @@
 #include "support/test_photographs.h"
 #include "support/test_pictures.h"
 #include "support/test_video.h"
-#include "ar_fixture.h"
+#include "vision_fixture.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(CaptureCameraTest, APictureInAVideoFileIsTrackedUntilTheFileEnds)
     const glm::vec3 truth(0.03f, 0.02f, 0.5f);
     std::shared_ptr<rt::CaptureCamera> camera = rt::CaptureCamera::OpenFile(WriteVideoOf(picture, truth), false);
     ASSERT_NE(camera, nullptr);
-    Install(std::make_shared<rt::VisionBackend>(camera));
+    Install(std::make_shared<rt::VisionBackend>(camera, ar_test::SearchWithinFrame()));
     ASSERT_EQ(Add(picture, "A"), rt::AddReferenceImageJobStatus::Success);
 
     Tick(3);
@@ -77,7 +77,7 @@ TEST_F(CaptureCameraTest, AShakenPhotographedPosterInAVideoIsFollowed)
     const auto file = folder.path() / "shaken.avi";
     testing_support::WriteVideo(file, frames);
 
-    auto backend = std::make_shared<rt::VisionBackend>(rt::CaptureCamera::OpenFile(file, false));
+    auto backend = std::make_shared<rt::VisionBackend>(rt::CaptureCamera::OpenFile(file, false), ar_test::SearchWithinFrame());
     Install(backend);
     tracker->requestedMaxNumberOfMovingImages = 1;
     for (std::size_t i = 0; i < posters.size(); ++i) ASSERT_EQ(Add(posters[i], std::to_string(i), 0.3f), rt::AddReferenceImageJobStatus::Success);

@@ -31,12 +31,21 @@ inline float AngleDegrees(const glm::quat& a, const glm::quat& b)
     return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
 }
 
+// The search made within the frame that asks for it, so that a frame's answer does not depend
+// on how fast the search thread was (search_thread_test.cpp tests that thread).
+inline rt::VisionSettings SearchWithinFrame()
+{
+    rt::VisionSettings settings;
+    settings.searchOffMainLoop = false;
+    return settings;
+}
+
 class VisionFixture : public ARFixture {
 protected:
     void SetUp() override
     {
         camera = std::make_shared<rt::SimulatedCamera>();
-        backend = std::make_shared<rt::VisionBackend>(camera);
+        backend = std::make_shared<rt::VisionBackend>(camera, SearchWithinFrame());
         Install(backend);
     }
 

@@ -122,7 +122,7 @@ protected:
     {
         const float focal = 240.0f / std::tan(glm::radians(GetParam().fieldOfViewDegrees) * 0.5f);
         camera = std::make_shared<rt::SimulatedCamera>(640, 480, rt::CameraIntrinsics{focal, focal, GetParam().centre.x, GetParam().centre.y});
-        Install(std::make_shared<rt::VisionBackend>(camera));
+        Install(std::make_shared<rt::VisionBackend>(camera, ar_test::SearchWithinFrame()));
     }
     std::shared_ptr<rt::SimulatedCamera> camera;
 };

@@ -48,7 +48,11 @@ int ViewsRecognised(const cv::Mat& bgr)
 {
     const rt::Texture texture = ToTexture(bgr);
     auto camera = std::make_shared<rt::SimulatedCamera>();
-    rt::VisionBackend backend(camera);
+    // The search made within each frame, so that three frames are three searches however busy
+    // the machine.
+    rt::VisionSettings settings;
+    settings.searchOffMainLoop = false;
+    rt::VisionBackend backend(camera, settings);
     const rt::PreparedImage prepared = backend.PrepareImage(texture, kWidth);
     if (prepared.status != rt::AddReferenceImageJobStatus::Success) return 0;
     const std::vector<rt::ReferenceImage> library{{"poster", {kWidth, kWidth * texture.height / texture.width}, 0, prepared.data}};

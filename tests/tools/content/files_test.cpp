@@ -74,7 +74,11 @@ TEST_F(DemoFiles, EachPosterPassesTheTrackersValidationAndIsRecognisedAsItself)
 
     rt::Application app;
     auto camera = std::make_shared<rt::SimulatedCamera>();
-    rt::ARSystem::Current().SetBackend(std::make_shared<rt::VisionBackend>(camera));
+    // The search made within each frame, so that three frames are three searches however busy
+    // the machine.
+    rt::VisionSettings searchWithinFrame;
+    searchWithinFrame.searchOffMainLoop = false;
+    rt::ARSystem::Current().SetBackend(std::make_shared<rt::VisionBackend>(camera, searchWithinFrame));
     app.CreateObject("AR Session")->AddComponent<rt::ARSession>();
     auto* tracker = app.CreateObject("Trackables")->AddComponent<rt::ARTrackedImageManager>();
     auto library = std::dynamic_pointer_cast<rt::MutableRuntimeReferenceImageLibrary>(tracker->CreateRuntimeLibrary());
