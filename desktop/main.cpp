@@ -342,6 +342,7 @@ int main(int argc, char** argv)
     rt::ThreadName::SetObserver({});
     rt::PlatformLog::SetHook({});
     progress.Finish();
+    // Before the sink is standard error again, which would print the warnings twice.
     consoleListener.Disconnect();
     rt::PlatformLog::SetSink({});
     if (failedSteps > 0) {

@@ -4,7 +4,6 @@
 // whose connection has ended is never called again, also by a call that is already under way.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -73,11 +72,6 @@ public:
         auto ending = std::move(connections);
         connections.clear();
         while (!ending.empty()) ending.pop_back();
-    }
-    std::size_t Count() const
-    {
-        return static_cast<std::size_t>(
-            std::count_if(connections.begin(), connections.end(), [](const Connection& held) { return held.Connected(); }));
     }
     ~ScopedConnections() { Clear(); }
 

@@ -93,8 +93,11 @@ TEST(Connection, ManyOwnersEachTakeOnlyTheirOwnListenersAlong)
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(d.Count(), 100u);
     owners.clear();
+    EXPECT_EQ(d.Count(), 0u) << "ended registrations do not count";
     d.Add(rt::Listener<int>([](int) {}));
-    EXPECT_EQ(d.Count(), 1u) << "the ended registrations were let go";
+    calls.clear();
+    d.Invoke(8);
+    EXPECT_TRUE(calls.empty());
 }
 
 struct Listening : rt::Behaviour {
