@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     // Quiet by default: a progress line, warnings and errors; the module's own lines only with
     // --verbose (the trace has them either way).
     desktop::ProgressLine progress(stderr, isatty(fileno(stderr)) != 0);
-    int consoleListener = 0;
+    rt::Connection consoleListener;
     if (!options->verbose) {
         rt::PlatformLog::SetSink([](std::string_view) {});
         consoleListener = rt::PlatformLog::AddListener([](const rt::LogEntry& entry) {
@@ -342,7 +342,8 @@ int main(int argc, char** argv)
     rt::ThreadName::SetObserver({});
     rt::PlatformLog::SetHook({});
     progress.Finish();
-    if (consoleListener) rt::PlatformLog::RemoveListener(consoleListener);
+    // Before the sink is standard error again, which would print the warnings twice.
+    consoleListener.Disconnect();
     rt::PlatformLog::SetSink({});
     if (failedSteps > 0) {
         std::fprintf(stderr, "arhunt-sim: %d scenario steps failed (see the log)\n", failedSteps);

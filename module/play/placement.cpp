@@ -156,8 +156,8 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
     // included) reaches it.
     auto* listener = object->GetComponent<FrameEventListener>();
     if (!listener) listener = object->AddComponent<FrameEventListener>();
-    FrameEventListenerExtend::OnClick(*listener, {this, &MainSceneLogic::ObjInteracted},
-                                      {rt::Ref<rt::SceneObject>(object)});
+    listeners.Add(FrameEventListenerExtend::OnClick(*listener, {this, &MainSceneLogic::ObjInteracted},
+                                                    {rt::Ref<rt::SceneObject>(object)}));
 
     if (object->GetComponentsInChildren<rt::BoxCollider>(true).empty()) {
         auto* box = object->AddComponent<rt::BoxCollider>();

@@ -35,9 +35,7 @@ void DebugManager::SendWaiting()
 
 void DebugManager::OnDestroy()
 {
-    if (!listener) return;
-    rt::PlatformLog::RemoveListener(listener);
-    listener = 0;
+    if (!inbox) return;
     // What was logged since the last frame's update (the module's last lines) goes out too.
     SendWaiting();
     socket.reset();
@@ -45,12 +43,12 @@ void DebugManager::OnDestroy()
 
 void DebugManager::RemoteDebug()
 {
-    if (!listener) {
+    if (!inbox) {
         inbox = std::make_shared<Inbox>();
-        listener = rt::PlatformLog::AddListener([box = inbox](const rt::LogEntry& entry) {
+        listeners.Add(rt::PlatformLog::AddListener([box = inbox](const rt::LogEntry& entry) {
             std::lock_guard guard(box->lock);
             box->messages.push_back({std::string(entry.message), std::string(entry.stackTrace), entry.type});
-        });
+        }));
     }
     InitSocket();
     rt::PlatformLog::Write("DebugManagerAwake()/ open RemoteDebug, outPath:" + DebugFolder());

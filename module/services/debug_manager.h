@@ -67,7 +67,6 @@ private:
     static inline std::string endPoint;
 
     std::shared_ptr<Inbox> inbox;
-    int listener = 0;
     bool sendFailing = false;
 };
 

@@ -143,7 +143,6 @@ public:
     void Awake() override;
     void Start() override;
     void RegisterEventListener() override;
-    void CancelEventListener() override;
 
     // Start-up.
     void EnterAR();

@@ -22,24 +22,13 @@ void Leave() { GameCloseCommand().Excute(); }
 
 void MainSceneLogic::RegisterEventListener()
 {
-    EventManager::AddEventListener(events::BackButtonClick, {this, &MainSceneLogic::BackButtonClick});
-    EventManager::AddEventListener(events::QRButtonClick, {this, &MainSceneLogic::QRButtonClick});
-    EventManager::AddEventListener(events::AdvButtonClick, {this, &MainSceneLogic::AdvButtonClick});
-    EventManager::AddEventListener(events::QRBottomClick, {this, &MainSceneLogic::QRBottomClick});
-    EventManager::AddEventListener(events::LeftButtonClick, {this, &MainSceneLogic::LeftButtonClick});
-    EventManager::AddEventListener(events::RightButtonClick, {this, &MainSceneLogic::RightButtonClick});
-    EventManager::AddEventListener(events::StopCountDown, {this, &MainSceneLogic::StopCountDown});
-}
-
-void MainSceneLogic::CancelEventListener()
-{
-    EventManager::RemoveEventListener(events::BackButtonClick, {this, &MainSceneLogic::BackButtonClick});
-    EventManager::RemoveEventListener(events::QRButtonClick, {this, &MainSceneLogic::QRButtonClick});
-    EventManager::RemoveEventListener(events::AdvButtonClick, {this, &MainSceneLogic::AdvButtonClick});
-    EventManager::RemoveEventListener(events::QRBottomClick, {this, &MainSceneLogic::QRBottomClick});
-    EventManager::RemoveEventListener(events::LeftButtonClick, {this, &MainSceneLogic::LeftButtonClick});
-    EventManager::RemoveEventListener(events::RightButtonClick, {this, &MainSceneLogic::RightButtonClick});
-    EventManager::RemoveEventListener(events::StopCountDown, {this, &MainSceneLogic::StopCountDown});
+    listeners.Add(EventManager::AddEventListener(events::BackButtonClick, {this, &MainSceneLogic::BackButtonClick}));
+    listeners.Add(EventManager::AddEventListener(events::QRButtonClick, {this, &MainSceneLogic::QRButtonClick}));
+    listeners.Add(EventManager::AddEventListener(events::AdvButtonClick, {this, &MainSceneLogic::AdvButtonClick}));
+    listeners.Add(EventManager::AddEventListener(events::QRBottomClick, {this, &MainSceneLogic::QRBottomClick}));
+    listeners.Add(EventManager::AddEventListener(events::LeftButtonClick, {this, &MainSceneLogic::LeftButtonClick}));
+    listeners.Add(EventManager::AddEventListener(events::RightButtonClick, {this, &MainSceneLogic::RightButtonClick}));
+    listeners.Add(EventManager::AddEventListener(events::StopCountDown, {this, &MainSceneLogic::StopCountDown}));
 }
 
 void MainSceneLogic::BackButtonClick()

@@ -2,16 +2,18 @@
 // carries a fixed signature of 0 to 3 argument types, set by its first AddEventListener; using a
 // name with another signature throws EventSignatureError to the caller and changes nothing.
 // Raising calls the listeners at once, on the raiser's stack, as they were when the raise began.
-// Main loop only. A raise hook, when set, sees every raise (also of names nobody listens to)
-// before the listeners run.
+// AddEventListener returns the registration's connection: the listener lives as long as the
+// owner that keeps it, and one whose connection has ended is not called again, also not by a
+// raise under way. RemoveEventListener takes one registration off by its key (owner and
+// handler) and stays for callers that hold no connection. Main loop only. A raise hook, when
+// set, sees every raise (also of names nobody listens to) before the listeners run.
 #pragma once
 
 #include <array>
 #include <functional>
-#include <span>
-
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include <typeinfo>
 
 #include "module/services/extension.h"
+#include "runtime/core/connection.h"
 #include "runtime/core/delegate.h"
 #include "runtime/core/exceptions.h"
 
@@ -33,10 +36,10 @@ template <class... Args>
 class EventInfo final : public IEventInfo {
 public:
     rt::Delegate<Args...> action;
-    void Init(rt::Listener<Args...> first)
+    rt::Connection Init(rt::Listener<Args...> first)
     {
         action.Clear();
-        action.Add(std::move(first));
+        return action.Connect(std::move(first));
     }
 };
 
@@ -63,7 +66,7 @@ public:
     static void SetRaiseHook(RaiseHook hook) { raiseHook() = std::move(hook); }
 
     template <class... Args>
-    static void AddEventListener(std::string_view eventName, rt::Listener<Args...> action)
+    [[nodiscard]] static rt::Connection AddEventListener(std::string_view eventName, rt::Listener<Args...> action)
     {
         static_assert(sizeof...(Args) <= 3, "bus events carry at most three arguments");
         static_assert((std::is_same_v<Args, std::decay_t<Args>> && ...), "bus handlers take their arguments by value");
@@ -71,11 +74,11 @@ public:
         auto it = table.find(eventName);
         if (it == table.end()) {
             auto entry = NewEntry<Args...>();
-            entry->Init(std::move(action));
+            rt::Connection connection = entry->Init(std::move(action));
             table.emplace(std::string(eventName), std::move(entry));
-            return;
+            return connection;
         }
-        Checked<Args...>(eventName, *it->second).action.Add(std::move(action));
+        return Checked<Args...>(eventName, *it->second).action.Connect(std::move(action));
     }
 
     // Removes the most recent registration equal to `action` (same owner and handler).
@@ -102,9 +105,9 @@ public:
     }
 
     template <class... Args>
-    static void AddEventListener(EventName<Args...> event, rt::Listener<Args...> action)
+    [[nodiscard]] static rt::Connection AddEventListener(EventName<Args...> event, rt::Listener<Args...> action)
     {
-        AddEventListener<Args...>(event.name, std::move(action));
+        return AddEventListener<Args...>(event.name, std::move(action));
     }
     template <class... Args>
     static void RemoveEventListener(EventName<Args...> event, const rt::Listener<Args...>& action)

@@ -2,7 +2,9 @@
 // of listeners by FrameEventType, each registration with extra arguments fixed when it was
 // added. Each type carries one payload: pointer event data (OnMouseEnter..OnEndDrag), a 3D or
 // 2D collision, or the other 3D or 2D collider (the triggers). Using a type with another
-// payload throws FrameEventPayloadError and changes nothing. Main loop only.
+// payload throws FrameEventPayloadError and changes nothing. AddListener returns the
+// registration's connection: the listener lives as long as its owner keeps it, and one whose
+// connection has ended is not called again, also not by a dispatch under way. Main loop only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "module/services/extension.h"
 #include "module/ui/frame_event_type.h"
 #include "runtime/core/component.h"
+#include "runtime/core/connection.h"
 #include "runtime/core/delegate.h"
 #include "runtime/events/pointer_handlers.h"
 #include "runtime/physics/collider.h"
@@ -39,6 +42,16 @@ template <class T>
 struct FrameEventListenerInfo {
     rt::Listener<const T&, const ArgArray&> action;
     ArgArray args;
+    // What the registration's connection watches; none once the record is emptied.
+    std::shared_ptr<rt::ConnectionState> state;
+
+    bool Live() const { return state && state->connected.load(std::memory_order_acquire); }
+    void Empty()
+    {
+        action = {};
+        args = {};
+        state.reset();
+    }
 };
 
 template <class T>
@@ -74,20 +87,25 @@ public:
         eventInfoDic;
 
     template <class T>
-    void AddListener(FrameEventType eventType, Action<T> action, ArgArray args = {})
+    [[nodiscard]] rt::Connection AddListener(FrameEventType eventType, Action<T> action, ArgArray args = {})
     {
         CheckPayload<T>(eventType);
         auto info = Extension::ObjectFromPool<FrameEventListenerInfo<T>>();
         info->action = std::move(action);
         info->args = std::move(args);
+        info->state = std::make_shared<rt::ConnectionState>();
+        rt::Connection connection(info->state);
         auto it = eventInfoDic.find(eventType);
         if (it == eventInfoDic.end()) {
             auto list = Extension::ObjectFromPool<FrameEventListenerInfos<T>>();
             list->eventList.push_back(std::move(info));
             eventInfoDic.emplace(eventType, std::move(list));
-            return;
+            return connection;
         }
-        Typed<T>(*it->second).eventList.push_back(std::move(info));
+        auto& list = Typed<T>(*it->second).eventList;
+        LetEndedGo(list);
+        list.push_back(std::move(info));
+        return connection;
     }
 
     // Removes the first registration of `action` that matches: any, when checkArgs is false or
@@ -101,12 +119,11 @@ public:
         auto& list = Typed<T>(*it->second).eventList;
         for (auto entry = list.begin(); entry != list.end(); ++entry) {
             auto& info = **entry;
-            if (!(info.action == action)) continue;
+            if (!info.Live() || !(info.action == action)) continue;
             if (checkArgs && !args.empty() && !Extension::ArrayEquals(args, &info.args)) continue;
             auto removed = std::move(*entry);
             list.erase(entry);
-            removed->action = {};
-            removed->args = {};
+            removed->Empty();
             Extension::ObjectPushPool(std::move(removed));
             return;
         }
@@ -115,9 +132,9 @@ public:
     void RemoveAllListener(FrameEventType eventType);
     void RemoveAllListener();
 
-    // Calls the registrations of `eventType` in order; one added meanwhile is called too. A
-    // listener that empties the list ends the dispatch: the list record may already carry
-    // another object's listeners.
+    // Calls the registrations of `eventType` in order; one added meanwhile is called too, one
+    // whose connection ended meanwhile is not. A listener that empties the list ends the
+    // dispatch: the list record may already carry another object's listeners.
     template <class T>
     void TriggerAction(FrameEventType eventType, const T& eventData)
     {
@@ -129,7 +146,13 @@ public:
         auto& infos = Typed<T>(*holder);
         auto& list = infos.eventList;
         const std::uint64_t emptied = infos.emptied;
+        ++dispatching;
+        struct Done {
+            int& depth;
+            ~Done() { --depth; }
+        } done{dispatching};
         for (std::size_t i = 0; infos.emptied == emptied && i < list.size(); ++i) {
+            if (!list[i]->Live()) continue;
             // Copies, so that a listener that removes itself is not destroyed while it runs.
             const Action<T> action = list[i]->action;
             const ArgArray args = list[i]->args;
@@ -162,6 +185,22 @@ public:
     void OnTriggerExit2D(rt::Collider2D& other) override;
 
 private:
+    // Registrations whose connection has ended are let go when a new one comes, unless a
+    // dispatch is walking the lists by index.
+    template <class T>
+    void LetEndedGo(std::vector<std::shared_ptr<FrameEventListenerInfo<T>>>& list)
+    {
+        if (dispatching > 0) return;
+        std::erase_if(list, [](const std::shared_ptr<FrameEventListenerInfo<T>>& info) {
+            if (info->Live()) return false;
+            info->Empty();
+            Extension::ObjectPushPool(info);
+            return true;
+        });
+    }
+
+    int dispatching = 0;
+
     template <class T>
     static void CheckPayload(FrameEventType eventType)
     {
@@ -180,8 +219,7 @@ void FrameEventListenerInfos<T>::RemoveAll()
 {
     ++emptied;
     for (auto& info : eventList) {
-        info->action = {};
-        info->args = {};
+        info->Empty();
         Extension::ObjectPushPool(std::move(info));
     }
     eventList.clear();

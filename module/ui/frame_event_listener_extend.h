@@ -1,5 +1,6 @@
 // Registering frame event listeners through any component of the target object: the object's
-// FrameEventListener is added on demand (also for a removal), and clicks have a shortcut.
+// FrameEventListener is added on demand (also for a removal), and clicks have a shortcut. The
+// registrations return their connections, as FrameEventListener::AddListener does.
 #pragma once
 
 #include "module/ui/frame_event_listener.h"
@@ -15,10 +16,10 @@ struct FrameEventListenerExtend {
     }
 
     template <class T>
-    static void AddEventListener(rt::Component& com, FrameEventType eventType, FrameEventListener::Action<T> action,
-                                 ArgArray args = {})
+    [[nodiscard]] static rt::Connection AddEventListener(rt::Component& com, FrameEventType eventType,
+                                                         FrameEventListener::Action<T> action, ArgArray args = {})
     {
-        ListenerOf(com).AddListener<T>(eventType, std::move(action), std::move(args));
+        return ListenerOf(com).AddListener<T>(eventType, std::move(action), std::move(args));
     }
     template <class T>
     static void RemoveEventListener(rt::Component& com, FrameEventType eventType,
@@ -27,9 +28,10 @@ struct FrameEventListenerExtend {
         ListenerOf(com).RemoveListener<T>(eventType, action, checkArgs, args);
     }
 
-    static void OnClick(rt::Component& com, FrameEventListener::Action<rt::PointerEventData> action, ArgArray args = {})
+    [[nodiscard]] static rt::Connection OnClick(rt::Component& com, FrameEventListener::Action<rt::PointerEventData> action,
+                                                ArgArray args = {})
     {
-        AddEventListener<rt::PointerEventData>(com, FrameEventType::OnClick, std::move(action), std::move(args));
+        return AddEventListener<rt::PointerEventData>(com, FrameEventType::OnClick, std::move(action), std::move(args));
     }
     static void RemoveClick(rt::Component& com, const FrameEventListener::Action<rt::PointerEventData>& action,
                             bool checkArgs, const ArgArray& args = {})

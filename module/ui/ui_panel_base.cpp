@@ -8,17 +8,7 @@ namespace arhunt {
 
 void UIPanelBase::RegisterEventListener()
 {
-    EventManager::AddEventListener(events::UpdateLanguage, rt::Bind(this, &UIPanelBase::OnUpdateLanguage));
-}
-
-void UIPanelBase::CancelEventListener()
-{
-    EventManager::RemoveEventListener(events::UpdateLanguage, rt::Bind(this, &UIPanelBase::OnUpdateLanguage));
-}
-
-void UIPanelBase::OnDestroy()
-{
-    if (sceneObject().activeSelf()) CancelEventListener();
+    listeners.Add(EventManager::AddEventListener(events::UpdateLanguage, rt::Bind(this, &UIPanelBase::OnUpdateLanguage)));
 }
 
 void UIPanelBase::Close()

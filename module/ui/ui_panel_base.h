@@ -1,5 +1,7 @@
 // The base of every window: a component on the window's root node, with the lifecycle hooks the
-// UI manager calls and lookups of the window's elements by path.
+// UI manager calls and lookups of the window's elements by path. A window keeps the connections
+// of its bus listeners in the component's `listeners`: closing ends them, and so does the
+// window's destruction.
 #pragma once
 
 #include <string_view>
@@ -20,10 +22,8 @@ public:
     virtual void OnShow() { RegisterEventListener(); }
     virtual void OnClose() { CancelEventListener(); }
     virtual void RegisterEventListener();
-    virtual void CancelEventListener();
+    virtual void CancelEventListener() { listeners.Clear(); }
     virtual void OnUpdateLanguage() {}
-    // A window destroyed while open stops listening as a closed one does.
-    void OnDestroy() override;
 
     std::type_index Type() const { return typeid(*this); }
     void Close();

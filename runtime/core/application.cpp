@@ -313,6 +313,7 @@ void Application::DestroyImmediate(Component* component)
     }
     component->StopAllTasks();
     if (component->awoken) CallHook(*component, &Component::OnDestroy, "OnDestroy");
+    component->listeners.Clear();
     component->destroyed = true;
     component->MarkDestroyed();
     listsNeedCompaction = true;

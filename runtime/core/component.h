@@ -2,6 +2,8 @@
 // enabled, before the first frame they are active in (Start), each frame (Update), after each
 // frame's updates (LateUpdate), each physics step (FixedUpdate), when disabled and when destroyed.
 // A component owns the tasks it starts; they end when its object is deactivated or destroyed.
+// It also keeps the connections of the listeners it registers (`listeners`); they end when it
+// is destroyed, right after its OnDestroy, so none of them is called again.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "runtime/core/connection.h"
 #include "runtime/core/ref.h"
 #include "runtime/core/task.h"
 
@@ -70,6 +73,9 @@ public:
     // Registers a method callable by name, by host messages and by animation events.
     void RegisterMessage(std::string name, std::function<void(const std::string&)> handler);
     bool ReceiveMessage(std::string_view name, const std::string& argument);
+
+protected:
+    ScopedConnections listeners;
 
 private:
     friend class SceneObject;

@@ -2,19 +2,24 @@
 // a member function compares equal to another made from the same pair, so it can be removed by
 // building it again; removal takes the most recent equal one. Invoking calls the listeners as
 // they were when the call began. A listener whose owner is a scene object or component is
-// skipped once that owner is destroyed, even if it never removed itself.
+// skipped once that owner is destroyed, even if it never removed itself. Connect returns a
+// Connection instead: the listener ends with it, and is not called again once it has ended,
+// even by an invocation that is under way.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "runtime/core/connection.h"
 #include "runtime/core/ref.h"
 
 namespace rt {
@@ -108,46 +113,72 @@ class Delegate {
 public:
     using ListenerType = Listener<Args...>;
 
-    void Add(ListenerType listener) { Writable().push_back(std::move(listener)); }
+    // A listener that lives as long as the delegate (or until it is removed).
+    void Add(ListenerType listener) { Writable().push_back({std::move(listener), nullptr}); }
+
+    // A listener that lives as long as the returned connection.
+    [[nodiscard]] Connection Connect(ListenerType listener)
+    {
+        auto state = std::make_shared<ConnectionState>();
+        Writable().push_back({std::move(listener), state});
+        return Connection(state);
+    }
 
     // Removes the most recently added listener equal to `listener`; false if there is none.
     bool Remove(const ListenerType& listener)
     {
         if (!list) return false;
-        for (std::size_t i = list->size(); i-- > 0;) {
-            if ((*list)[i] == listener) {
-                auto& items = Writable();
-                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-                return true;
-            }
-        }
-        return false;
+        const auto matches = [&](const Entry& entry) { return entry.Live() && entry.listener == listener; };
+        if (std::none_of(list->begin(), list->end(), matches)) return false;
+        auto& items = Writable();
+        const auto found = std::find_if(items.rbegin(), items.rend(), matches);
+        items.erase(std::next(found).base());
+        return true;
     }
 
     void Clear() { list.reset(); }
-    bool Empty() const { return !list || list->empty(); }
-    std::size_t Count() const { return list ? list->size() : 0; }
+    bool Empty() const { return Count() == 0; }
+    std::size_t Count() const
+    {
+        if (!list) return 0;
+        return static_cast<std::size_t>(std::count_if(list->begin(), list->end(), [](const Entry& e) { return e.Live(); }));
+    }
 
-    // Calls the listeners as they were when the call began; an exception from one passes to
-    // the caller and the listeners after it are not called.
+    // Calls the listeners as they were when the call began, less those whose connection has
+    // ended meanwhile; an exception from one passes to the caller and the listeners after it
+    // are not called.
     void Invoke(Args... args) const
     {
         if (!list || list->empty()) return;
         std::shared_ptr<const Items> snapshot = list;
-        for (const auto& listener : *snapshot) listener(args...);
+        for (const auto& entry : *snapshot)
+            if (entry.Live()) entry.listener(args...);
     }
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
-    using Items = std::vector<ListenerType>;
+    struct Entry {
+        ListenerType listener;
+        // Set for a connected listener; a removal or the list's end lets it go.
+        std::shared_ptr<ConnectionState> state;
+        bool Live() const { return !state || state->connected.load(std::memory_order_acquire); }
+    };
+    using Items = std::vector<Entry>;
 
-    // Copy-on-write: a list that an invocation is walking is copied before it changes.
+    // Copy-on-write: a list that an invocation is walking is copied before it changes. Entries
+    // whose connection has ended are let go on the way.
     Items& Writable()
     {
         if (!list) {
             list = std::make_shared<Items>();
         } else if (list.use_count() > 1) {
-            list = std::make_shared<Items>(*list);
+            auto copy = std::make_shared<Items>();
+            copy->reserve(list->size() + 1);
+            for (const auto& entry : *list)
+                if (entry.Live()) copy->push_back(entry);
+            list = std::move(copy);
+        } else {
+            std::erase_if(*list, [](const Entry& e) { return !e.Live(); });
         }
         return *list;
     }

@@ -1,7 +1,6 @@
 #include "runtime/core/platform_log.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,8 +13,12 @@ struct LogState {
     bool enabled = true;
     PlatformLog::Hook hook;
     PlatformLog::Sink sink;
-    int nextListener = 1;
-    std::map<int, std::shared_ptr<PlatformLog::Listener>> listeners;
+    struct Registration {
+        std::shared_ptr<ConnectionState> state;
+        std::shared_ptr<PlatformLog::Listener> listener;
+        bool Live() const { return state->connected.load(std::memory_order_acquire); }
+    };
+    std::vector<Registration> listeners;
 };
 
 LogState& State()
@@ -33,7 +36,7 @@ void PlatformLog::Write(std::string_view line) { Write(LogType::Log, line); }
 void PlatformLog::Write(LogType type, std::string_view message, std::string_view stackTrace)
 {
     auto& s = State();
-    std::vector<std::shared_ptr<Listener>> listeners;
+    std::vector<LogState::Registration> listeners;
     {
         std::lock_guard guard(s.lock);
         if (s.enabled) {
@@ -45,11 +48,13 @@ void PlatformLog::Write(LogType type, std::string_view message, std::string_view
         }
         if (s.hook) s.hook(message);
         if (insideListener) return;
-        for (const auto& [id, listener] : s.listeners) listeners.push_back(listener);
+        std::erase_if(s.listeners, [](const LogState::Registration& r) { return !r.Live(); });
+        listeners = s.listeners;
     }
     insideListener = true;
     const LogEntry entry{message, stackTrace, type};
-    for (const auto& listener : listeners) (*listener)(entry);
+    for (const auto& registration : listeners)
+        if (registration.Live()) (*registration.listener)(entry);
     insideListener = false;
 }
 
@@ -81,20 +86,13 @@ void PlatformLog::SetSink(Sink sink)
     s.sink = std::move(sink);
 }
 
-int PlatformLog::AddListener(Listener listener)
+Connection PlatformLog::AddListener(Listener listener)
 {
     auto& s = State();
     std::lock_guard guard(s.lock);
-    const int id = s.nextListener++;
-    s.listeners.emplace(id, std::make_shared<Listener>(std::move(listener)));
-    return id;
-}
-
-void PlatformLog::RemoveListener(int id)
-{
-    auto& s = State();
-    std::lock_guard guard(s.lock);
-    s.listeners.erase(id);
+    auto state = std::make_shared<ConnectionState>();
+    s.listeners.push_back({state, std::make_shared<Listener>(std::move(listener))});
+    return Connection(state);
 }
 
 }  // namespace rt

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/connection.h"
+
 namespace rt {
 
 // The kind of an entry; the numbers are those a remote log reader expects.
@@ -36,9 +38,10 @@ public:
 
     // Listeners are called after the entry is written, outside the log's lock, on the writing
     // thread. What a listener writes to the log itself is written but not handed to the
-    // listeners again, so a listener never feeds itself.
-    static int AddListener(Listener listener);
-    static void RemoveListener(int id);
+    // listeners again, so a listener never feeds itself. A listener lives as long as its
+    // connection; once that has ended no new call starts (one already running on another
+    // thread finishes).
+    [[nodiscard]] static Connection AddListener(Listener listener);
 };
 
 }  // namespace rt

@@ -201,6 +201,7 @@ void SceneObject::MarkTreeDestroyed()
         if (c->destroyed) continue;
         c->StopAllTasks();
         if (c->awoken) CallHook(*c, &Component::OnDestroy, "OnDestroy");
+        c->listeners.Clear();
         c->destroyed = true;
         c->MarkDestroyed();
     }

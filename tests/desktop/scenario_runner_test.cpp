@@ -25,8 +25,8 @@ protected:
         rt::SceneObject* model = app.CreateObject("Model");
         model->transform().localPosition = {0.5f, 0.2f, 4};
         auto* collider = model->AddComponent<rt::BoxCollider>();
-        arhunt::FrameEventListenerExtend::OnClick(*collider, rt::Bind(this, &ScenarioRunnerTest::Clicked),
-                                                  arhunt::ArgArray{std::string("model-7")});
+        clickListener = arhunt::FrameEventListenerExtend::OnClick(*collider, rt::Bind(this, &ScenarioRunnerTest::Clicked),
+                                                                  arhunt::ArgArray{std::string("model-7")});
         rt::SceneObject* behind = app.CreateObject("Behind");
         behind->transform().localPosition = {0, 0, -4};
         behind->AddComponent<rt::BoxCollider>();
@@ -55,6 +55,7 @@ protected:
     rt::Application app;
     std::vector<std::string> clicks;
     std::vector<std::string> logged;
+    rt::Connection clickListener;
 };
 
 TEST_F(ScenarioRunnerTest, ATapOnAnObjectReachesItsClickListenerThroughTheCamera)

@@ -1,34 +1,20 @@
-// The event bus listeners a test registers, removed again when the test ends: the bus is
+// The event bus listeners a test registers, ended again when the test ends: the bus is
 // process-wide, and a listener left behind would run in later tests on a dead test's stack.
 #pragma once
 
-#include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "module/ui/event_manager.h"
+#include "runtime/core/connection.h"
 
 namespace testing_support {
 
 class BusListeners {
 public:
-    BusListeners() = default;
-    BusListeners(const BusListeners&) = delete;
-    BusListeners& operator=(const BusListeners&) = delete;
-    ~BusListeners()
-    {
-        for (auto removal = removals.rbegin(); removal != removals.rend(); ++removal) (*removal)();
-    }
-
     template <class... Args>
     void Add(std::string_view eventName, rt::Listener<Args...> listener)
     {
-        arhunt::EventManager::AddEventListener<Args...>(eventName, listener);
-        removals.push_back([name = std::string(eventName), listener] {
-            // A test may have removed it already; then it takes nothing else.
-            arhunt::EventManager::RemoveEventListener<Args...>(name, listener);
-        });
+        connections.Add(arhunt::EventManager::AddEventListener<Args...>(eventName, std::move(listener)));
     }
     template <class... Args>
     void Add(arhunt::EventName<Args...> event, rt::Listener<Args...> listener)
@@ -37,7 +23,7 @@ public:
     }
 
 private:
-    std::vector<std::function<void()>> removals;
+    rt::ScopedConnections connections;
 };
 
 }  // namespace testing_support

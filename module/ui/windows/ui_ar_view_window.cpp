@@ -64,28 +64,15 @@ void UI_ARViewWindow::OnShow()
 
 void UI_ARViewWindow::RegisterEventListener()
 {
-    EventManager::AddEventListener(events::ShowUIElement, rt::Bind(this, &UI_ARViewWindow::ShowUIElement));
-    EventManager::AddEventListener(events::HideUIElement, rt::Bind(this, &UI_ARViewWindow::HideUIElement));
-    EventManager::AddEventListener(events::SetTipText, rt::Bind(this, &UI_ARViewWindow::SetTipText));
-    EventManager::AddEventListener(events::SetMenuText, rt::Bind(this, &UI_ARViewWindow::SetMenuText));
-    EventManager::AddEventListener(events::SetTip, rt::Bind(this, &UI_ARViewWindow::SetTip));
-    EventManager::AddEventListener(events::SetTipColor, rt::Bind(this, &UI_ARViewWindow::SetTipColor));
-    EventManager::AddEventListener(events::SetEnterText, rt::Bind(this, &UI_ARViewWindow::SetEnterText));
-    EventManager::AddEventListener(events::SetCountDown, rt::Bind(this, &UI_ARViewWindow::SetCountDown));
-    EventManager::AddEventListener(events::SetFirstTipImage, rt::Bind(this, &UI_ARViewWindow::SetFirstTipImage));
-}
-
-void UI_ARViewWindow::CancelEventListener()
-{
-    EventManager::RemoveEventListener(events::ShowUIElement, rt::Bind(this, &UI_ARViewWindow::ShowUIElement));
-    EventManager::RemoveEventListener(events::HideUIElement, rt::Bind(this, &UI_ARViewWindow::HideUIElement));
-    EventManager::RemoveEventListener(events::SetTipText, rt::Bind(this, &UI_ARViewWindow::SetTipText));
-    EventManager::RemoveEventListener(events::SetMenuText, rt::Bind(this, &UI_ARViewWindow::SetMenuText));
-    EventManager::RemoveEventListener(events::SetTip, rt::Bind(this, &UI_ARViewWindow::SetTip));
-    EventManager::RemoveEventListener(events::SetTipColor, rt::Bind(this, &UI_ARViewWindow::SetTipColor));
-    EventManager::RemoveEventListener(events::SetEnterText, rt::Bind(this, &UI_ARViewWindow::SetEnterText));
-    EventManager::RemoveEventListener(events::SetCountDown, rt::Bind(this, &UI_ARViewWindow::SetCountDown));
-    EventManager::RemoveEventListener(events::SetFirstTipImage, rt::Bind(this, &UI_ARViewWindow::SetFirstTipImage));
+    listeners.Add(EventManager::AddEventListener(events::ShowUIElement, rt::Bind(this, &UI_ARViewWindow::ShowUIElement)));
+    listeners.Add(EventManager::AddEventListener(events::HideUIElement, rt::Bind(this, &UI_ARViewWindow::HideUIElement)));
+    listeners.Add(EventManager::AddEventListener(events::SetTipText, rt::Bind(this, &UI_ARViewWindow::SetTipText)));
+    listeners.Add(EventManager::AddEventListener(events::SetMenuText, rt::Bind(this, &UI_ARViewWindow::SetMenuText)));
+    listeners.Add(EventManager::AddEventListener(events::SetTip, rt::Bind(this, &UI_ARViewWindow::SetTip)));
+    listeners.Add(EventManager::AddEventListener(events::SetTipColor, rt::Bind(this, &UI_ARViewWindow::SetTipColor)));
+    listeners.Add(EventManager::AddEventListener(events::SetEnterText, rt::Bind(this, &UI_ARViewWindow::SetEnterText)));
+    listeners.Add(EventManager::AddEventListener(events::SetCountDown, rt::Bind(this, &UI_ARViewWindow::SetCountDown)));
+    listeners.Add(EventManager::AddEventListener(events::SetFirstTipImage, rt::Bind(this, &UI_ARViewWindow::SetFirstTipImage)));
 }
 
 rt::Component* UI_ARViewWindow::ElementNamed(const std::string& uiElementName) const

@@ -39,7 +39,6 @@ public:
     void OnClose() override;
     // No bus listeners.
     void RegisterEventListener() override {}
-    void CancelEventListener() override {}
 
     void SwitchToNextStep();
     void PlayGuardGif(float duration, bool isLoop);

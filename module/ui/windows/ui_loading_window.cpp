@@ -21,15 +21,9 @@ void UI_LoadingWindow::Init()
 
 void UI_LoadingWindow::OnShow()
 {
-    EventManager::AddEventListener(events::LoadingSceneProgress, rt::Bind(this, &UI_LoadingWindow::UpdateProgress));
-    EventManager::AddEventListener(events::LoadSceneSucceed, rt::Bind(this, &UI_LoadingWindow::OnLoadSceneSucceed));
+    listeners.Add(EventManager::AddEventListener(events::LoadingSceneProgress, rt::Bind(this, &UI_LoadingWindow::UpdateProgress)));
+    listeners.Add(EventManager::AddEventListener(events::LoadSceneSucceed, rt::Bind(this, &UI_LoadingWindow::OnLoadSceneSucceed)));
     UpdateProgress(0);
-}
-
-void UI_LoadingWindow::CancelEventListener()
-{
-    EventManager::RemoveEventListener(events::LoadingSceneProgress, rt::Bind(this, &UI_LoadingWindow::UpdateProgress));
-    EventManager::RemoveEventListener(events::LoadSceneSucceed, rt::Bind(this, &UI_LoadingWindow::OnLoadSceneSucceed));
 }
 
 void UI_LoadingWindow::UpdateProgress(float progressValue)

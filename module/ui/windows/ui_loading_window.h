@@ -15,7 +15,6 @@ public:
 
     void Init() override;
     void OnShow() override;
-    void CancelEventListener() override;
 
     // The percent is progressValue x 100 truncated toward zero (0.456 reads 45%).
     void UpdateProgress(float progressValue);

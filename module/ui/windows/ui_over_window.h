@@ -34,7 +34,6 @@ public:
     void OnShow() override;
     // No bus listeners.
     void RegisterEventListener() override {}
-    void CancelEventListener() override {}
 
     void SetOver(int num, std::string title, std::string tip1, std::string tip2, events::Image sp,
                  events::Callback confirmAction, std::string confirmBtn);

@@ -67,12 +67,7 @@ void UI_PopUpWindow::OnClose()
 
 void UI_PopUpWindow::RegisterEventListener()
 {
-    EventManager::AddEventListener(events::SetImage, rt::Bind(this, &UI_PopUpWindow::SetImage));
-}
-
-void UI_PopUpWindow::CancelEventListener()
-{
-    EventManager::RemoveEventListener(events::SetImage, rt::Bind(this, &UI_PopUpWindow::SetImage));
+    listeners.Add(EventManager::AddEventListener(events::SetImage, rt::Bind(this, &UI_PopUpWindow::SetImage)));
 }
 
 void UI_PopUpWindow::ShowPicture(events::Image sprite)

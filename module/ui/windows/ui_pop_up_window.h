@@ -36,7 +36,6 @@ public:
     void OnShow() override;
     void OnClose() override;
     void RegisterEventListener() override;
-    void CancelEventListener() override;
 
     void SingleButtonPop(std::string title, std::string content, events::Image sprite, events::Callback continueAction,
                          std::string continueBtn);

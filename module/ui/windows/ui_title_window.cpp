@@ -41,22 +41,12 @@ void UI_TitleWindow::OnShow()
 
 void UI_TitleWindow::RegisterEventListener()
 {
-    EventManager::AddEventListener(events::ShowUIElement, rt::Bind(this, &UI_TitleWindow::ShowUIElement));
-    EventManager::AddEventListener(events::HideUIElement, rt::Bind(this, &UI_TitleWindow::HideUIElement));
-    EventManager::AddEventListener(events::SetToptipText, rt::Bind(this, &UI_TitleWindow::SetToptipText));
-    EventManager::AddEventListener(events::SetErrorText, rt::Bind(this, &UI_TitleWindow::SetErrorText));
-    EventManager::AddEventListener(events::SetAdv, rt::Bind(this, &UI_TitleWindow::SetAdv));
-    EventManager::AddEventListener(events::SetTitleText, rt::Bind(this, &UI_TitleWindow::SetTitleText));
-}
-
-void UI_TitleWindow::CancelEventListener()
-{
-    EventManager::RemoveEventListener(events::ShowUIElement, rt::Bind(this, &UI_TitleWindow::ShowUIElement));
-    EventManager::RemoveEventListener(events::HideUIElement, rt::Bind(this, &UI_TitleWindow::HideUIElement));
-    EventManager::RemoveEventListener(events::SetToptipText, rt::Bind(this, &UI_TitleWindow::SetToptipText));
-    EventManager::RemoveEventListener(events::SetErrorText, rt::Bind(this, &UI_TitleWindow::SetErrorText));
-    EventManager::RemoveEventListener(events::SetAdv, rt::Bind(this, &UI_TitleWindow::SetAdv));
-    EventManager::RemoveEventListener(events::SetTitleText, rt::Bind(this, &UI_TitleWindow::SetTitleText));
+    listeners.Add(EventManager::AddEventListener(events::ShowUIElement, rt::Bind(this, &UI_TitleWindow::ShowUIElement)));
+    listeners.Add(EventManager::AddEventListener(events::HideUIElement, rt::Bind(this, &UI_TitleWindow::HideUIElement)));
+    listeners.Add(EventManager::AddEventListener(events::SetToptipText, rt::Bind(this, &UI_TitleWindow::SetToptipText)));
+    listeners.Add(EventManager::AddEventListener(events::SetErrorText, rt::Bind(this, &UI_TitleWindow::SetErrorText)));
+    listeners.Add(EventManager::AddEventListener(events::SetAdv, rt::Bind(this, &UI_TitleWindow::SetAdv)));
+    listeners.Add(EventManager::AddEventListener(events::SetTitleText, rt::Bind(this, &UI_TitleWindow::SetTitleText)));
 }
 
 void UI_TitleWindow::AdvButtonClick()

@@ -41,7 +41,6 @@ public:
     void Init() override;
     void OnShow() override;
     void RegisterEventListener() override;
-    void CancelEventListener() override;
 
     void ShowUIElement(events::WindowType type, std::string uiElementName);
     void HideUIElement(events::WindowType type, std::string uiElementName);

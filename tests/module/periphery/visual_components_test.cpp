@@ -96,19 +96,19 @@ TEST_F(VisualComponentsTest, AWindowWithTheCentreAnchorFloatsStraightAheadAndFol
 
 class ARSessionViewTest : public VisualComponentsTest {
 protected:
-    ~ARSessionViewTest() override { arhunt::EventManager::RemoveEventListener(arhunt::events::SetErrorText, onError); }
     void Start(bool supported)
     {
         auto backend = std::make_shared<rt::ScriptedBackend>();
         backend->supported = supported;
         app.Service<rt::ARSystem>().SetBackend(backend);
-        arhunt::EventManager::AddEventListener(arhunt::events::SetErrorText, onError);
+        errorListener = arhunt::EventManager::AddEventListener(arhunt::events::SetErrorText, onError);
         Boot(R"({"name": "Main", "objects": [{"name": "AR Session", "components": [{"type": "ARSession", "enabled": false}]},
                                               {"name": "View", "components": [{"type": "ARSessionView", "m_Session": "AR Session"}]}]})");
         Frames(5);
     }
     std::vector<std::string> errors;
     rt::Listener<std::string> onError{[this](std::string text) { errors.push_back(text); }};
+    rt::Connection errorListener;
 };
 
 TEST_F(ARSessionViewTest, StartsTheSessionWhereARIsSupported)

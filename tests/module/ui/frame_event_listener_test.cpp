@@ -60,11 +60,12 @@ protected:
     rt::SceneObject* box = nullptr;
     rt::BoxCollider* collider = nullptr;
     Receiver receiver;
+    rt::ScopedConnections held;
 };
 
 TEST_F(FrameEventListenerTest, ATapOnABoxColliderReachesItsClickRegistrationUntilRemovedWhateverItsArguments)
 {
-    FrameEventListenerExtend::OnClick(*collider, Clicked(), ArgArray{rt::Ref<rt::SceneObject>(box)});
+    held.Add(FrameEventListenerExtend::OnClick(*collider, Clicked(), ArgArray{rt::Ref<rt::SceneObject>(box)}));
     TapCentre();
     ASSERT_EQ(receiver.calls.size(), 1u);
     EXPECT_EQ(receiver.calls[0].hit, box);
@@ -83,9 +84,9 @@ TEST_F(FrameEventListenerTest, ATapOnABoxColliderReachesItsClickRegistrationUnti
 TEST_F(FrameEventListenerTest, RemovalTakesTheFirstMatchingRegistrationOnly)
 {
     auto* listener = box->AddComponent<FrameEventListener>();
-    listener->AddListener(FrameEventType::OnClick, Clicked(), ArgArray::Of<int>({1, 2}));
-    listener->AddListener(FrameEventType::OnClick, Other(), ArgArray{});
-    listener->AddListener(FrameEventType::OnClick, Clicked(), ArgArray::Of<int>({3}));
+    held.Add(listener->AddListener(FrameEventType::OnClick, Clicked(), ArgArray::Of<int>({1, 2})));
+    held.Add(listener->AddListener(FrameEventType::OnClick, Other(), ArgArray{}));
+    held.Add(listener->AddListener(FrameEventType::OnClick, Clicked(), ArgArray::Of<int>({3})));
 
     struct Case {
         const char* what;
@@ -114,10 +115,10 @@ TEST_F(FrameEventListenerTest, AListenerAddedDuringADispatchIsCalledInThatDispat
 {
     auto* listener = box->AddComponent<FrameEventListener>();
     int added = 0;
-    listener->AddListener<rt::PointerEventData>(FrameEventType::OnClick,
+    held.Add(listener->AddListener<rt::PointerEventData>(FrameEventType::OnClick,
                                                 [&](const rt::PointerEventData&, const ArgArray&) {
-                                                    if (added++ == 0) listener->AddListener(FrameEventType::OnClick, Other());
-                                                });
+                                                    if (added++ == 0) held.Add(listener->AddListener(FrameEventType::OnClick, Other()));
+                                                }));
     Dispatch(*listener);
     ASSERT_EQ(receiver.calls.size(), 1u);
     EXPECT_EQ(receiver.calls[0].handler, "Other");
@@ -132,10 +133,28 @@ TEST_F(FrameEventListenerTest, AListenerThatRemovesItselfWhileCalledIsGoneAfterw
         ++calls;
         listener->RemoveListener(FrameEventType::OnClick, self, false);
     });
-    listener->AddListener(FrameEventType::OnClick, self);
+    held.Add(listener->AddListener(FrameEventType::OnClick, self));
     Dispatch(*listener);
     Dispatch(*listener);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FrameEventListenerTest, ARegistrationEndsWithItsOwnerAlsoDuringADispatch)
+{
+    auto* listener = box->AddComponent<FrameEventListener>();
+    std::optional<rt::ScopedConnections> owner(std::in_place);
+    held.Add(listener->AddListener<rt::PointerEventData>(FrameEventType::OnClick,
+                                                         [&](const rt::PointerEventData&, const ArgArray&) { owner.reset(); }));
+    owner->Add(listener->AddListener(FrameEventType::OnClick, Clicked()));
+    held.Add(listener->AddListener(FrameEventType::OnClick, Other()));
+    Dispatch(*listener);
+    ASSERT_EQ(receiver.calls.size(), 1u) << "the owner went before the dispatch reached its listener";
+    EXPECT_EQ(receiver.calls[0].handler, "Other");
+
+    held.Add(listener->AddListener(FrameEventType::OnClick, Other()));
+    auto& infos = static_cast<arhunt::FrameEventListenerInfos<rt::PointerEventData>&>(
+        *listener->eventInfoDic.at(FrameEventType::OnClick));
+    EXPECT_EQ(infos.eventList.size(), 3u) << "the ended registration was let go";
 }
 
 TEST_F(FrameEventListenerTest, ADispatchNeverReachesAListItDidNotBeginOn)
@@ -145,11 +164,11 @@ TEST_F(FrameEventListenerTest, ADispatchNeverReachesAListItDidNotBeginOn)
     rt::SceneObject* other = app.CreateObject("Other");
     auto* a = box->AddComponent<FrameEventListener>();
     auto* b = other->AddComponent<FrameEventListener>();
-    a->AddListener<rt::PointerEventData>(FrameEventType::OnClick, [&](const rt::PointerEventData&, const ArgArray&) {
+    held.Add(a->AddListener<rt::PointerEventData>(FrameEventType::OnClick, [&](const rt::PointerEventData&, const ArgArray&) {
         a->RemoveAllListener(FrameEventType::OnClick);
-        b->AddListener(FrameEventType::OnClick, Other());
-        b->AddListener(FrameEventType::OnClick, Other());
-    });
+        held.Add(b->AddListener(FrameEventType::OnClick, Other()));
+        held.Add(b->AddListener(FrameEventType::OnClick, Other()));
+    }));
     Dispatch(*a);
     EXPECT_TRUE(receiver.calls.empty()) << "a click on A ran B's listener";
     Dispatch(*b);
@@ -159,14 +178,14 @@ TEST_F(FrameEventListenerTest, ADispatchNeverReachesAListItDidNotBeginOn)
 TEST_F(FrameEventListenerTest, RemovingEverythingLeavesAComponentThatWorksAsNew)
 {
     auto* listener = box->AddComponent<FrameEventListener>();
-    listener->AddListener(FrameEventType::OnClick, Clicked());
-    listener->AddListener(FrameEventType::OnCollisionEnter, FrameEventListener::Action<rt::Collision>(
-                                                                rt::Bind(&receiver, &Receiver::Touched)));
+    held.Add(listener->AddListener(FrameEventType::OnClick, Clicked()));
+    held.Add(listener->AddListener(FrameEventType::OnCollisionEnter, FrameEventListener::Action<rt::Collision>(
+                                                                rt::Bind(&receiver, &Receiver::Touched))));
     listener->RemoveAllListener(FrameEventType::OnCollisionEnter);
     EXPECT_EQ(listener->eventInfoDic.count(FrameEventType::OnCollisionEnter), 0u);
     listener->RemoveAllListener();
     EXPECT_TRUE(listener->eventInfoDic.empty());
-    listener->AddListener(FrameEventType::OnClick, Other());
+    held.Add(listener->AddListener(FrameEventType::OnClick, Other()));
     Dispatch(*listener);
     ASSERT_EQ(receiver.calls.size(), 1u);
     EXPECT_EQ(receiver.calls[0].handler, "Other");
@@ -184,9 +203,9 @@ TEST_F(FrameEventListenerTest, ATypeUsedWithAnotherPayloadFailsAndChangesNothing
 {
     auto* listener = box->AddComponent<FrameEventListener>();
     const FrameEventListener::Action<rt::Collision> touched = rt::Bind(&receiver, &Receiver::Touched);
-    EXPECT_THROW(listener->AddListener(FrameEventType::OnClick, touched), arhunt::FrameEventPayloadError);
+    EXPECT_THROW(held.Add(listener->AddListener(FrameEventType::OnClick, touched)), arhunt::FrameEventPayloadError);
     EXPECT_TRUE(listener->eventInfoDic.empty());
-    listener->AddListener(FrameEventType::OnClick, Clicked());
+    held.Add(listener->AddListener(FrameEventType::OnClick, Clicked()));
     EXPECT_THROW(listener->RemoveListener(FrameEventType::OnClick, touched, false), arhunt::FrameEventPayloadError);
     EXPECT_THROW(listener->TriggerAction(FrameEventType::OnClick, rt::Collision{}), arhunt::FrameEventPayloadError);
     EXPECT_TRUE(receiver.calls.empty());

@@ -20,21 +20,18 @@ protected:
     PlatformLogListenerTest() { rt::PlatformLog::SetSink([](std::string_view) {}); }
     ~PlatformLogListenerTest() override
     {
-        for (int id : ids) rt::PlatformLog::RemoveListener(id);
+        listening.Clear();
         rt::PlatformLog::SetSink({});
     }
-    int Listen(rt::PlatformLog::Listener listener)
-    {
-        ids.push_back(rt::PlatformLog::AddListener(std::move(listener)));
-        return ids.back();
-    }
-    std::vector<int> ids;
+    rt::Connection Listen(rt::PlatformLog::Listener listener) { return rt::PlatformLog::AddListener(std::move(listener)); }
+    void ListenWhileTheTestRuns(rt::PlatformLog::Listener listener) { listening.Add(Listen(std::move(listener))); }
+    rt::ScopedConnections listening;
 };
 
 TEST_F(PlatformLogListenerTest, ListenersSeeEveryEntryWithItsKindButNotTheirOwnLines)
 {
     std::vector<Seen> seen;
-    Listen([&](const rt::LogEntry& entry) {
+    ListenWhileTheTestRuns([&](const rt::LogEntry& entry) {
         seen.push_back({std::string(entry.message), std::string(entry.stackTrace), entry.type});
         if (entry.message == "first") rt::PlatformLog::Write("written by the listener");
     });
@@ -53,9 +50,9 @@ TEST_F(PlatformLogListenerTest, ARemovedListenerIsNotCalledAndOthersStay)
 {
     int removedCalls = 0;
     int keptCalls = 0;
-    const int removed = Listen([&](const rt::LogEntry&) { ++removedCalls; });
-    Listen([&](const rt::LogEntry&) { ++keptCalls; });
-    rt::PlatformLog::RemoveListener(removed);
+    rt::Connection removed = Listen([&](const rt::LogEntry&) { ++removedCalls; });
+    ListenWhileTheTestRuns([&](const rt::LogEntry&) { ++keptCalls; });
+    removed.Disconnect();
     std::thread([] { rt::PlatformLog::Write("from another thread"); }).join();
     EXPECT_EQ(removedCalls, 0);
     EXPECT_EQ(keptCalls, 1);

@@ -178,17 +178,15 @@ TEST_F(ARViewWindowTest, ButtonsRaiseTheirClickEvents)
     std::vector<std::string> raised;
     auto record = [&](const char* name) { return rt::Listener<>([&raised, name] { raised.push_back(name); }); };
     const auto qr = record("QRBottomClick"), left = record("LeftButtonClick"), right = record("RightButtonClick");
-    EventManager::AddEventListener(events::QRBottomClick, qr);
-    EventManager::AddEventListener(events::LeftButtonClick, left);
-    EventManager::AddEventListener(events::RightButtonClick, right);
+    rt::ScopedConnections listening;
+    listening.Add(EventManager::AddEventListener(events::QRBottomClick, qr));
+    listening.Add(EventManager::AddEventListener(events::LeftButtonClick, left));
+    listening.Add(EventManager::AddEventListener(events::RightButtonClick, right));
     arhunt::UI::Show(view->tabPanel);
     arhunt::UI::Show(view->menuPanel);
     for (const rt::Ref<rt::Button>& button : {view->qr_Icon_Button, view->qr_Bottom_Button, view->left_Button, view->right_Button}) {
         button->Click();
     }
-    EventManager::RemoveEventListener(events::QRBottomClick, qr);
-    EventManager::RemoveEventListener(events::LeftButtonClick, left);
-    EventManager::RemoveEventListener(events::RightButtonClick, right);
     EXPECT_EQ(raised, (std::vector<std::string>{"QRBottomClick", "QRBottomClick", "LeftButtonClick", "RightButtonClick"}));
 }
 

@@ -101,7 +101,7 @@ TEST_F(TitleWindowTest, TheAdvertButtonOpensOnlyALink)
 {
     std::vector<std::string> opened;
     const rt::Listener<std::string> record([&](std::string url) { opened.push_back(url); });
-    EventManager::AddEventListener(events::AdvButtonClick, record);
+    const rt::Connection listening = EventManager::AddEventListener(events::AdvButtonClick, record);
 
     arhunt::UI::Show(title->advPanel);
     title->adv_Button->Click();
@@ -112,7 +112,6 @@ TEST_F(TitleWindowTest, TheAdvertButtonOpensOnlyALink)
     title->adv_Button->Click();
     EventManager::EventTrigger(events::SetAdv, std::vector<AdvertList>{Advert("adv_b", "廣告乙", "https://b.example/")}, 5.0f);
     title->adv_Button->Click();
-    EventManager::RemoveEventListener(events::AdvButtonClick, record);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://b.example/"}));
 }
 

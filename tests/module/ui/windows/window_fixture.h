@@ -24,11 +24,8 @@ protected:
         text << scene.rdbuf();
         Boot(text.str());
         app.Tick(kFrame);
-        arhunt::EventManager::AddEventListener(arhunt::events::StopCountDown, rt::Bind(this, &WindowFixture::Stopped));
-    }
-    ~WindowFixture() override
-    {
-        arhunt::EventManager::RemoveEventListener(arhunt::events::StopCountDown, rt::Bind(this, &WindowFixture::Stopped));
+        stopListener = arhunt::EventManager::AddEventListener(arhunt::events::StopCountDown,
+                                                              rt::Bind(this, &WindowFixture::Stopped));
     }
 
     template <class W>
@@ -59,4 +56,5 @@ protected:
 
     void Stopped() { ++stopCountDowns; }
     int stopCountDowns = 0;
+    rt::Connection stopListener;
 };
