@@ -35,18 +35,18 @@ void MainSceneLogic::resetPositions()
 
 void MainSceneLogic::CreateEnterZero()
 {
-    if (created) return;
-    created = true;
+    if (play->created) return;
+    play->created = true;
     if (ARManager* ar = ARManager::Instance.Get()) ar->Genuuid();
     GetEventDetail();
 }
 
 void MainSceneLogic::DownLoadModeResource()
 {
-    StopTask(modelRequestTask);
-    requestedModels.clear();
-    for (const ModelPosition& model : getedModelList) requestedModels.push_back(std::make_shared<ModelPosition>(model));
-    modelRequestTask = StartTask(ModelRequests(requestedModels));
+    StopTask(play->modelRequestTask);
+    play->requestedModels.clear();
+    for (const ModelPosition& model : play->getedModelList) play->requestedModels.push_back(std::make_shared<ModelPosition>(model));
+    play->modelRequestTask = StartTask(ModelRequests(play->requestedModels));
 }
 
 rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models)
@@ -58,7 +58,7 @@ rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPositi
     }
 }
 
-std::optional<double> MainSceneLogic::NextPause(DownloadRetry& retry)
+std::optional<double> MainSceneLogic::NextPause(PlayState::DownloadRetry& retry)
 {
     if (++retry.failures >= kMostDownloadFailures) return std::nullopt;
     retry.pause = retry.pause <= 0.0 ? 0.25 : std::min(retry.pause * 2.0, 8.0);
@@ -73,7 +73,7 @@ rt::Task<> MainSceneLogic::AskAgain(double seconds, std::function<void()> reques
 
 bool MainSceneLogic::RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const
 {
-    return std::ranges::find(requestedModels, modelPosition) != requestedModels.end();
+    return std::ranges::find(play->requestedModels, modelPosition) != play->requestedModels.end();
 }
 
 void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succeed)
@@ -84,7 +84,7 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
         return;
     }
     if (!succeed) {
-        const std::optional<double> pause = NextPause(modelRetryPause[t.get()]);
+        const std::optional<double> pause = NextPause(play->modelRetryPause[t.get()]);
         if (!pause) {
             Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed " + std::to_string(kMostDownloadFailures) +
                         " times; given up in this play");
@@ -104,7 +104,7 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
         Logger::Log("加载完成222：" + name);
         return;
     }
-    if (m_ModelTemplateDictionary.contains(t->locationNum)) {
+    if (play->m_ModelTemplateDictionary.contains(t->locationNum)) {
         Logger::Log("OnModelLoaded: " + name + " is not placed, the place " + std::to_string(t->locationNum) +
                     " is taken");
         return;
@@ -114,11 +114,11 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
         return;
     }
     t->position = point->second;
-    m_ModelTemplateDictionary[t->locationNum] = *t;
+    play->m_ModelTemplateDictionary[t->locationNum] = *t;
     if (arrow) {
         rt::SceneObject* marker = rt::Application::Current().Instantiate(*arrow);
         marker->transform().SetPosition(t->position);
-        mTri_Instantiated[t->locationNum] = marker;
+        play->mTri_Instantiated[t->locationNum] = marker;
         marker->SetActive(false);
     } else {
         Logger::Log("OnModelLoaded: no marker template Prefabs/Arrow");
@@ -131,7 +131,7 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
     rt::Application& app = rt::Application::Current();
     rt::SceneObject* object = app.Instantiate(*modelPosition->modelTemplate);
     object->transform().SetPosition(modelPosition->position);
-    m_Instantiated[pid] = object;
+    play->m_Instantiated[pid] = object;
 
     rt::SceneObject* child = object->Find("GameObject");
     if (!child) {
@@ -139,11 +139,11 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
         Logger::Log("CreateScanedModelPosition: the model " + PatternName(*modelPosition) +
                     " has no child GameObject; it is not placed");
         app.DestroyImmediate(object);
-        m_Instantiated.erase(pid);
-        m_ModelTemplateDictionary.erase(pid);
-        if (const auto marker = mTri_Instantiated.find(pid); marker != mTri_Instantiated.end()) {
+        play->m_Instantiated.erase(pid);
+        play->m_ModelTemplateDictionary.erase(pid);
+        if (const auto marker = play->mTri_Instantiated.find(pid); marker != play->mTri_Instantiated.end()) {
             if (rt::SceneObject* markerObject = marker->second.Get()) app.DestroyImmediate(markerObject);
-            mTri_Instantiated.erase(marker);
+            play->mTri_Instantiated.erase(marker);
         }
         return;
     }
@@ -165,7 +165,7 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
         box->isTrigger = true;
         box->SetEnabled(true);
     }
-    if (!object->GetComponent<rt::ARAnchor>()) m_Anchors.emplace_back(object->AddComponent<rt::ARAnchor>());
+    if (!object->GetComponent<rt::ARAnchor>()) play->m_Anchors.emplace_back(object->AddComponent<rt::ARAnchor>());
     object->SetActive(false);
     modelEvents.Invoke("placed", pid, PatternName(*modelPosition));
 }

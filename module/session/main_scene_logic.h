@@ -22,6 +22,7 @@
 #include "module/frame/logic_manager_base.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/play/play_state.h"
 #include "module/play/scan_reach.h"
 #include "module/records/event_config.h"
 #include "module/records/event_image_data.h"
@@ -55,44 +56,17 @@ public:
     // Preferences key written once the start-up has run.
     static constexpr const char* _hasDisplayedStartInfoKey = "HasDisplayedStartInfo";
 
-    // Class-wide state.
     // The position grid: locationNum -> point.
-    static inline std::map<int, glm::vec3> m_Vector3MapDictionary;
-    // Models already revealed in this play.
-    static inline std::map<int, std::string> m_InstantiatedNameDictionary;
-    // Placed model objects and hidden marker objects of this play, by locationNum.
-    static inline std::map<int, rt::Ref<rt::SceneObject>> m_Instantiated;
-    static inline std::map<int, rt::Ref<rt::SceneObject>> mTri_Instantiated;
-    // The arrangement of this play has been requested (a play is under way for the menu);
-    // cleared by every successful play-log answer and by the replay.
-    static inline bool created = false;
-    // A play's search is running.
-    static inline bool showed = false;
-
-    // The arrangement as the server sent it, in server order.
-    std::vector<ModelPosition> getedModelList;
-    // One anchor per placed model.
-    std::vector<rt::Ref<rt::ARAnchor>> m_Anchors;
-    // Loaded models of this play by locationNum.
-    std::map<int, ModelPosition> m_ModelTemplateDictionary;
-    // Panel pictures by their tag; none stored for a picture that could not be fetched.
+    std::map<int, glm::vec3> m_Vector3MapDictionary;
+    // Panel pictures by their tag; none stored for a picture that could not be fetched. Each one
+    // that arrives is handed to the title window with "SetPanelPicture".
     std::map<std::string, std::shared_ptr<rt::Texture>> m_PanelImageDic;
     // The marker template "Prefabs/Arrow", loaded before the first frame.
     std::shared_ptr<rt::Template> arrow;
     // The QR screen was asked for during a play; the exit dialog's leave then opens it.
     bool exitFromQr = false;
-    // The model in view or last tapped.
-    int currentModelNum = -1;
-    // Seconds played, and the time gathered toward the next second.
-    int second = 0;
-    float totalTime = 0.0f;
-    // The direction pointer and its target.
-    rt::Ref<rt::SceneObject> target;
+    // The direction pointer.
     rt::Ref<Arrow> arrowTar;
-    // Pointer targets already used.
-    std::string checkTargetNum;
-    // Seconds since the last tap.
-    int clickdelay = 3;
     // Radii of the near and far probes in front of the camera, metres.
     float scanDistanceStart = kScanDistanceStart;
     float scanDistanceEnd = kScanDistanceEnd;
@@ -100,15 +74,8 @@ public:
     int maxTodayPlayTimes = 0;
     int attendedTimes = 0;
     int maxCountDown = 0;
-    // Seconds left in the play.
-    int currentSecond = 0;
-    // Finds that end a play, and finds in this play.
+    // Finds that end a play.
     int countTreasure = 0;
-    int findedObjNum = 0;
-    // A trigger image has been recognised in this play.
-    bool snaped = false;
-    // Countdown and scan stopped.
-    bool pause = false;
     // Trigger images of the event, and those added to the tracker so far (never reset).
     int augmentTotal = 0;
     int augmentAdded = 0;
@@ -118,7 +85,8 @@ public:
     float cy = 0.0f;
     float offsetw = 0.0f;
     float offseth = 0.0f;
-    // The scan frame's corners in screen pixels: bottom left, top left, top right, bottom right.
+    // The scan frame's corners in screen pixels: bottom left, top left, top right, bottom right;
+    // read from the AR view by every trigger-image query.
     std::array<glm::vec3, 4> corners{};
     // Length of a dissolve, seconds.
     float disappearDuration = 2.0f;
@@ -126,13 +94,10 @@ public:
     std::optional<InfoData> infoData;
     std::optional<EventConfig> resultData;
     std::optional<TrigglerImage> trigglerImage;
-    // Materials of dissolving objects.
-    std::vector<ModelMaterialData> modelMaterialDatas;
     // The timer's texts before and after the seconds left; lastCountDown from 10 seconds down.
+    // Handed to the AR view with "SetCountDownTexts".
     std::vector<std::string> normalCountDown;
     std::vector<std::string> lastCountDown;
-    // Award signs of the tapped models, in tap order.
-    std::vector<std::string> awardNum;
     // The most recently started delay task.
     rt::TaskHandle delayTask;
 
@@ -169,6 +134,8 @@ public:
     void showTodayTimes();
     // The trigger-image query.
     void GetEventLogin();
+    // Reads the scan frame's corners from the AR view, if it is there.
+    void TakeScanFrame();
     // The arrangement query, once per play after a recognition.
     void GetEventDetail();
 
@@ -277,7 +244,10 @@ public:
     // What becomes of the play's models, for observers such as the desktop host's trace: the
     // event ("requested", "placed", "revealed", "tapped", "dissolved", "destroyed"), the place
     // and the pattern's name.
-    static inline rt::Delegate<const std::string&, int, const std::string&> modelEvents;
+    rt::Delegate<const std::string&, int, const std::string&> modelEvents;
+    // The current play's state; a replay makes a new one.
+    PlayState& Play() { return *play; }
+    const PlayState& Play() const { return *play; }
     // Image tracking: the step queued when a trigger image is recognised.
     void RecognitionStep();
     // Placement.
@@ -290,10 +260,10 @@ public:
     void DoclickModel(AvatarController* controller);
     void ObjHideEffect(rt::SceneObject& obj);
     // Round flow.
-    int CurrentSecond() const { return currentSecond; }
+    int CurrentSecond() const { return play->currentSecond; }
     // Raises "SetCountDown" with the value and the pause flag, then stores it.
     void SetCurrentSecond(int value);
-    int FindedObjNum() const { return findedObjNum; }
+    int FindedObjNum() const { return play->findedObjNum; }
     void SetFindedObjNum(int value);
     void showFindCountText();
     void stopSearching();
@@ -310,33 +280,25 @@ private:
     // The tip when nothing is in view, by the seconds played; the pointer's retarget after 20.
     void Guide();
     rt::Task<> ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models);
-    void RoundStart(std::uint64_t play);
-    void ShowTimeUp(std::uint64_t play);
+    void RoundStart(std::uint64_t number);
+    void ShowTimeUp(std::uint64_t number);
     // The models requested in this play: a report for any other record (one still in flight
     // when a replay began) is dropped.
     bool RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const;
-    // Destroys the play's objects and empties its tables (replay and teardown).
+    // Destroys the play's objects and drops its state for a new one (replay and teardown).
     void ClearPlay();
     // A failed download is asked for again after a pause that doubles with each failure of the
     // same model or image, from a quarter of a second up to 8 seconds, a bounded number of times
     // (docs/hunt.md).
     // A download that failed kMostDownloadFailures times in a row is given up (logged).
-    struct DownloadRetry {
-        double pause = 0.0;
-        int failures = 0;
-    };
     static constexpr int kMostDownloadFailures = 12;
     // The pause before the next try, or none when the download is given up.
-    static std::optional<double> NextPause(DownloadRetry& retry);
+    static std::optional<double> NextPause(PlayState::DownloadRetry& retry);
     rt::Task<> AskAgain(double seconds, std::function<void()> request);
-    std::map<const ModelPosition*, DownloadRetry> modelRetryPause;
-    std::map<std::string, DownloadRetry> imageRetryPause;
 
     // Draws the grid's offsets.
     std::mt19937 positionRandom{std::random_device{}()};
-    // The model requests of this play, stopped by a replay or the teardown.
-    rt::TaskHandle modelRequestTask;
-    std::vector<std::shared_ptr<ModelPosition>> requestedModels;
+    std::unique_ptr<PlayState> play = std::make_unique<PlayState>();
     // Counts plays: a continuation of an earlier play (an entry countdown, the time-up display)
     // finds it changed and does nothing.
     std::uint64_t playNumber = 0;

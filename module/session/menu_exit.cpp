@@ -44,8 +44,8 @@ void MainSceneLogic::CancelEventListener()
 
 void MainSceneLogic::BackButtonClick()
 {
-    if (created) {
-        pause = true;
+    if (play->created) {
+        play->pause = true;
         ShowExitWindow();
         return;
     }
@@ -55,9 +55,9 @@ void MainSceneLogic::BackButtonClick()
 
 void MainSceneLogic::QRButtonClick()
 {
-    if (created) {
+    if (play->created) {
         exitFromQr = true;
-        pause = true;
+        play->pause = true;
         ShowExitWindow();
         return;
     }
@@ -116,14 +116,14 @@ void MainSceneLogic::LeaveAction()
         if (ARManager* ar = Host()) ar->OpenQRActivity();
         return;
     }
-    HandReport("click_go_back", currentSecond > maxCountDown - 1 ? "false" : "true", std::to_string(second));
+    HandReport("click_go_back", play->currentSecond > maxCountDown - 1 ? "false" : "true", std::to_string(play->second));
     Leave();
 }
 
 void MainSceneLogic::StayAction()
 {
     exitFromQr = false;
-    if (showed) startSearching(currentSecond);
+    if (play->showed) startSearching(play->currentSecond);
 }
 
 void MainSceneLogic::HandReport(std::string tea, std::string tel, std::string tev)

@@ -12,6 +12,7 @@
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_catalogue.h"
+#include "module/ui/ui_manager.h"
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_title_window.h"
 #include "runtime/core/screen.h"
@@ -175,9 +176,9 @@ void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
         infoData->countDown = Bounded("countDown", infoData->countDown, 0, AnswerBounds::kLongestRound);
         attendedTimes = infoData->attendedTimes;
         maxCountDown = infoData->countDown;
-        currentSecond = infoData->countDown;
+        play->currentSecond = infoData->countDown;
         maxTodayPlayTimes = infoData->countTimes;
-        created = false;
+        play->created = false;
         HandJob([this] { GetARConfigData(); });
     } else if (answer.code == kResponseRefused) {
         SetTip(answer.message);
@@ -235,9 +236,20 @@ void MainSceneLogic::OnARConfigData(const HttpResponse& response)
     }
 }
 
+void MainSceneLogic::TakeScanFrame()
+{
+    const UIManager* ui = UIManager::Instance.Get();
+    const auto* view = ui ? ui->Find<UI_ARViewWindow>() : nullptr;
+    if (!view) return;
+    const rt::Rect frame = view->GetScanImage();
+    corners = {glm::vec3(frame.min.x, frame.min.y, 0), glm::vec3(frame.min.x, frame.max.y, 0),
+               glm::vec3(frame.max.x, frame.max.y, 0), glm::vec3(frame.max.x, frame.min.y, 0)};
+}
+
 void MainSceneLogic::GetEventLogin()
 {
     const int width = rt::Screen::width();
+    TakeScanFrame();
     cy = corners[0].y + (corners[1].y - corners[0].y) * 0.5f;
     offsetw = offseth = static_cast<float>((2 * width) / 6);
     const ARManager* ar = ARManager::Instance.Get();
@@ -318,8 +330,8 @@ void MainSceneLogic::OnEventDetail(const HttpResponse& response)
         return;
     }
     Succeeded(kArrangement);
-    getedModelList = *answer.result;
-    for (ModelPosition& model : getedModelList) {
+    play->getedModelList = *answer.result;
+    for (ModelPosition& model : play->getedModelList) {
         if (!model.patternEntity) continue;
         model.patternEntity->start = Bounded("start", model.patternEntity->start, 0.0, AnswerBounds::kFarthestProbe);
         model.patternEntity->end = Bounded("end", model.patternEntity->end, 0.0, AnswerBounds::kFarthestProbe);

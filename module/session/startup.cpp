@@ -115,11 +115,11 @@ void MainSceneLogic::Thre3(std::stop_token stop, SessionWait wait)
 
 void MainSceneLogic::OnSessionArrived()
 {
-    awardNum.clear();
-    mTri_Instantiated.clear();
-    m_Instantiated.clear();
-    m_ModelTemplateDictionary.clear();
-    m_InstantiatedNameDictionary.clear();
+    play->awardNum.clear();
+    play->mTri_Instantiated.clear();
+    play->m_Instantiated.clear();
+    play->m_ModelTemplateDictionary.clear();
+    play->m_InstantiatedNameDictionary.clear();
     Logger::Log("Thre3");
     maxTodayPlayTimes = 0;
     attendedTimes = 0;

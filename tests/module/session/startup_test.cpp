@@ -99,7 +99,7 @@ TEST_F(StartupTest, AnArrangementWithoutPlaysLeftOpensTheNoChanceDialog)
     ASSERT_NE(pop, nullptr);
     EXPECT_TRUE(pop->sceneObject().activeSelf());
     EXPECT_EQ(pop->title_Text->text, "沒有機會了");
-    EXPECT_EQ(logic->getedModelList.size(), 1u) << "the arrangement is kept; the play does not start";
+    EXPECT_EQ(logic->Play().getedModelList.size(), 1u) << "the arrangement is kept; the play does not start";
 }
 
 TEST_F(StartupTest, AQueryThatKeepsFailingGivesUpAfterItsBoundWithTheNetworkMessage)
