@@ -29,6 +29,7 @@
 #include "module/records/event_log_info.h"
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
+#include "module/records/server_queries.h"
 #include "module/session/usage_report_queue.h"
 #include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
@@ -207,14 +208,14 @@ private:
                                               const std::optional<std::string>& url) const;
 
     // The callback of a query sent now: it runs `handler` only while this start-up is current.
-    HttpHelperPostGetCallback Answer(const char* query, AnswerHandler handler);
+    HttpHelperPostGetCallback Answer(const ServerQuery& query, AnswerHandler handler);
     // Sends a failed query again, at once or once its pause has passed (docs/startup.md).
-    void Retry(const char* query, Send send);
+    void Retry(const ServerQuery& query, Send send);
     // The same through a job, running `first` before it.
-    void RetryAsJob(const char* query, Send send, std::function<void()> first = {});
+    void RetryAsJob(const ServerQuery& query, Send send, std::function<void()> first = {});
     rt::Task<> SendLater(double seconds, Send send);
     // A successful answer of `query`: its next retry pause starts short again.
-    void Succeeded(const char* query);
+    void Succeeded(const ServerQuery& query);
     // Runs `job` as a job of the main-thread queue while this start-up is current.
     void HandJob(std::function<void()> job);
 
@@ -235,9 +236,11 @@ private:
     std::map<std::string, std::string> panelImageUrl;
     // Usage reports waiting and out; shared with the report tasks, which may end after the controller.
     std::shared_ptr<UsageReportQueue> reports = std::make_shared<UsageReportQueue>();
-    static constexpr int kReportTimeout = 10;
     // The arrangement query as last sent, for the log.
     std::string arrangementUrl;
+    // The session's access token as the host gave it when this start-up's session arrived; the
+    // arrangement query sends it.
+    std::string token;
 
     // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
 public:

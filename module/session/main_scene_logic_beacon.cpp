@@ -3,6 +3,7 @@
 #include "module/frame/deploy_settings.h"
 #include "module/frame/logger.h"
 #include "module/net/body_caps.h"
+#include "module/records/server_queries.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "runtime/core/component_registry.h"
@@ -27,7 +28,7 @@ void MainSceneLogic::GetData(const std::string& tea, const std::string& tel, con
         Logger::Log("usage beacon: " + tea + " not reported, the tracking address " + problem);
         return;
     }
-    std::string url = host + "/apis/track/track2/v2";
+    std::string url = host + std::string(queries::kBeacon.path);
     for (const auto& [key, value] : query) url += key + rt::EscapeUrlValue(value);
     Get(url);
 }
@@ -62,7 +63,7 @@ rt::Task<> MainSceneLogic::Report(std::string url)
         const ReportEnd end{reports};
         // Reports are dropped silently, whatever happens to them.
         rt::WebRequest request(rt::WebMethod::Get, std::move(url));
-        request.SetTimeout(kReportTimeout);
+        request.SetTimeout(queries::kBeacon.timeoutSeconds);
         request.SetMaxBodyBytes(kReportAnswerCap);
         if (rt::WebClient::Current().Send(request)) co_await request;
     }

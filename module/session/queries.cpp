@@ -8,6 +8,7 @@
 #include "module/frame/logger.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/records/server_queries.h"
 #include "module/session/answer_bounds.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
@@ -24,18 +25,11 @@ namespace {
 
 constexpr const char* kNetworkError = "網路不好，請檢查網路狀態";
 constexpr const char* kUnreadable = "載入中，請稍等";
-constexpr int kQueryTimeout = 3;
-constexpr int kArrangementTimeout = 5;
-// The pause before a failed query is sent again: the first, and the longest it grows to.
-constexpr double kFirstRetryPause = 0.5;
-constexpr double kLongestRetryPause = 4.0;
-// Failures of one query in a row after which it is no longer sent (about two minutes of tries).
-constexpr int kMostQueryFailures = 30;
 
-constexpr const char* kPlayLog = "queryEventLogInfo";
-constexpr const char* kConfiguration = "EventConfig";
-constexpr const char* kTriggerImages = "arConfig";
-constexpr const char* kArrangement = "queryEventArrangeInfo";
+using queries::kArrangement;
+using queries::kConfiguration;
+using queries::kPlayLog;
+using queries::kTriggerImages;
 
 const std::string& Empty()
 {
@@ -48,11 +42,16 @@ const std::string& EventId(const ARManager* ar) { return ar ? ar->eventId : Empt
 std::string DeviceId(const ARManager* ar) { return ar ? ar->DeviceId() : std::string(); }
 std::string RequestId(const ARManager* ar) { return ar ? ar->uuid : std::string(); }
 
-std::string Query(std::initializer_list<std::pair<const char*, std::string>> keys)
+// The query's path with its keys and `values`, in the table's order.
+std::string QueryUrl(const ServerQuery& query, std::initializer_list<std::string> values)
 {
-    std::string query;
-    for (const auto& [key, value] : keys) query += key + rt::EscapeUrlValue(value);
-    return query;
+    std::string url(query.path);
+    std::size_t i = 0;
+    for (const std::string& value : values) {
+        url += (i == 0 ? "?" : "&") + std::string(query.keys.at(i)) + "=" + rt::EscapeUrlValue(value);
+        ++i;
+    }
+    return url;
 }
 
 void HideErrorText() { EventManager::EventTrigger(events::HideUIElement, typeid(UI_TitleWindow), "ErrorText"); }
@@ -66,9 +65,9 @@ void HideSplash()
 
 }  // namespace
 
-HttpHelperPostGetCallback MainSceneLogic::Answer(const char* query, AnswerHandler handler)
+HttpHelperPostGetCallback MainSceneLogic::Answer(const ServerQuery& query, AnswerHandler handler)
 {
-    retryPace[query].lastSent = rt::Time::time();
+    retryPace[std::string(query.name)].lastSent = rt::Time::time();
     return [self = rt::Ref<MainSceneLogic>(this), generation = startGeneration, handler](const HttpResponse& response) {
         MainSceneLogic* logic = self.Get();
         if (logic && logic->startGeneration == generation) (logic->*handler)(response);
@@ -85,17 +84,17 @@ void MainSceneLogic::HandJob(std::function<void()> job)
     });
 }
 
-void MainSceneLogic::Retry(const char* query, Send send)
+void MainSceneLogic::Retry(const ServerQuery& query, Send send)
 {
-    RetryPace& pace = retryPace[query];
+    RetryPace& pace = retryPace[std::string(query.name)];
     StopTask(pace.pending);
-    if (++pace.failures >= kMostQueryFailures) {
-        Logger::Log(std::string(query) + ": no usable answer after " + std::to_string(pace.failures) +
+    if (++pace.failures >= query.retry.mostFailures) {
+        Logger::Log(std::string(query.name) + ": no usable answer after " + std::to_string(pace.failures) +
                     " tries; not sent again in this start-up");
         SetErrorText(kNetworkError);
         return;
     }
-    pace.pause = pace.pause <= 0.0 ? kFirstRetryPause : std::min(pace.pause * 2.0, kLongestRetryPause);
+    pace.pause = pace.pause <= 0.0 ? query.retry.firstPause : std::min(pace.pause * 2.0, query.retry.longestPause);
     const double wait = pace.lastSent + pace.pause - rt::Time::time();
     if (wait <= 0.0) {
         (this->*send)();
@@ -110,17 +109,17 @@ rt::Task<> MainSceneLogic::SendLater(double seconds, Send send)
     (this->*send)();
 }
 
-void MainSceneLogic::RetryAsJob(const char* query, Send send, std::function<void()> first)
+void MainSceneLogic::RetryAsJob(const ServerQuery& query, Send send, std::function<void()> first)
 {
-    HandJob([this, query, send, first = std::move(first)] {
+    HandJob([this, &query, send, first = std::move(first)] {
         if (first) first();
         Retry(query, send);
     });
 }
 
-void MainSceneLogic::Succeeded(const char* query)
+void MainSceneLogic::Succeeded(const ServerQuery& query)
 {
-    RetryPace& pace = retryPace[query];
+    RetryPace& pace = retryPace[std::string(query.name)];
     pace.pause = 0.0;
     pace.failures = 0;
 }
@@ -143,9 +142,8 @@ void MainSceneLogic::GetEventLogInfo()
     }
     HttpHelper* http = HttpHelper::Instance.Get();
     if (!http) return;
-    const std::string url = "user/event/v2/queryEventLogInfo" +
-                            Query({{"?ssoUserId=", UserId(ar)}, {"&deviceId=", deviceId}, {"&eventId=", EventId(ar)}});
-    http->Get(url, RequestId(ar), Answer(kPlayLog, &MainSceneLogic::OnEventLogInfo), {}, kQueryTimeout);
+    const std::string url = QueryUrl(kPlayLog, {UserId(ar), deviceId, EventId(ar)});
+    http->Get(url, RequestId(ar), Answer(kPlayLog, &MainSceneLogic::OnEventLogInfo), {}, kPlayLog.timeoutSeconds);
 }
 
 void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
@@ -194,8 +192,9 @@ void MainSceneLogic::GetARConfigData()
     if (!http) return;
     const DeploySettings& deploy = DeploySettings::Current();
     const std::string url = (HttpHelper::isDev ? deploy.configServerStaging : deploy.configServer) +
-                            "/ar/config/zxr/EventConfig_" + rt::EscapeUrlValue(EventId(ar)) + ".json";
-    http->testGet(url, RequestId(ar), Answer(kConfiguration, &MainSceneLogic::OnARConfigData), {}, kQueryTimeout);
+                            std::string(kConfiguration.path) + rt::EscapeUrlValue(EventId(ar)) + ".json";
+    http->testGet(url, RequestId(ar), Answer(kConfiguration, &MainSceneLogic::OnARConfigData), {},
+                  kConfiguration.timeoutSeconds);
 }
 
 void MainSceneLogic::OnARConfigData(const HttpResponse& response)
@@ -255,10 +254,8 @@ void MainSceneLogic::GetEventLogin()
     const ARManager* ar = ARManager::Instance.Get();
     HttpHelper* http = HttpHelper::Instance.Get();
     if (!http) return;
-    const std::string url = "user/event/arConfig" + Query({{"?ssoUserId=", UserId(ar)},
-                                                            {"&deviceId=", DeviceId(ar)},
-                                                            {"&eventId=", EventId(ar)}});
-    http->Get(url, RequestId(ar), Answer(kTriggerImages, &MainSceneLogic::OnEventLogin), {}, kQueryTimeout);
+    const std::string url = QueryUrl(kTriggerImages, {UserId(ar), DeviceId(ar), EventId(ar)});
+    http->Get(url, RequestId(ar), Answer(kTriggerImages, &MainSceneLogic::OnEventLogin), {}, kTriggerImages.timeoutSeconds);
 }
 
 void MainSceneLogic::OnEventLogin(const HttpResponse& response)
@@ -296,13 +293,9 @@ void MainSceneLogic::GetEventDetail()
     const ARManager* ar = ARManager::Instance.Get();
     HttpHelper* http = HttpHelper::Instance.Get();
     if (!http) return;
-    arrangementUrl = "user/event/v3/queryEventArrangeInfo" +
-                     Query({{"?ssoUserId=", UserId(ar)},
-                            {"&eventId=", EventId(ar)},
-                            {"&deviceId=", DeviceId(ar)},
-                            {"&arVersion=", std::to_string(ARManager::version)}});
-    http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), ar ? ar->token : Empty(),
-               std::nullopt, {{"requestId", RequestId(ar)}}, kArrangementTimeout);
+    arrangementUrl = QueryUrl(kArrangement, {UserId(ar), EventId(ar), DeviceId(ar), std::to_string(ARManager::version)});
+    http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), kArrangement.needsToken ? token : Empty(), std::nullopt,
+               {{"requestId", RequestId(ar)}}, kArrangement.timeoutSeconds);
 }
 
 void MainSceneLogic::OnEventDetail(const HttpResponse& response)

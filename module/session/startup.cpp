@@ -121,6 +121,8 @@ void MainSceneLogic::OnSessionArrived()
     play->m_ModelTemplateDictionary.clear();
     play->m_InstantiatedNameDictionary.clear();
     Logger::Log("Thre3");
+    const ARManager* ar = ARManager::Instance.Get();
+    token = ar ? ar->token : std::string();
     maxTodayPlayTimes = 0;
     attendedTimes = 0;
     infoData.reset();
