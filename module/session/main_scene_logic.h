@@ -30,7 +30,8 @@
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
 #include "module/records/server_queries.h"
-#include "module/session/usage_report_queue.h"
+#include "module/session/start_up_queries.h"
+#include "module/session/usage_beacon.h"
 #include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
 #include "runtime/core/delegate.h"
@@ -183,9 +184,6 @@ private:
     using Send = void (MainSceneLogic::*)();
     using AnswerHandler = void (MainSceneLogic::*)(const HttpResponse&);
 
-    rt::Task<> Report(std::string url);
-    // Starts the waiting reports while fewer than the most are out (docs/beacon.md).
-    void SendReports();
     // The start-up job that the waiting thread hands over, and the work after it.
     void OnSessionArrived();
     void StartUpWork();
@@ -213,34 +211,19 @@ private:
     void Retry(const ServerQuery& query, Send send);
     // The same through a job, running `first` before it.
     void RetryAsJob(const ServerQuery& query, Send send, std::function<void()> first = {});
-    rt::Task<> SendLater(double seconds, Send send);
-    // A successful answer of `query`: its next retry pause starts short again.
-    void Succeeded(const ServerQuery& query);
     // Runs `job` as a job of the main-thread queue while this start-up is current.
     void HandJob(std::function<void()> job);
 
-    // The current waiting thread; a newer start-up supersedes an older one's job.
-    std::jthread waitingThread;
-    std::uint64_t startGeneration = 0;
-    // Retry pacing per query: when it was last sent, its current pause and a retry waiting.
-    struct RetryPace {
-        double lastSent = -1.0e9;
-        double pause = 0.0;
-        int failures = 0;  // in a row; the query gives up at a bound (docs/startup.md)
-        rt::TaskHandle pending;
-    };
-    std::map<std::string, RetryPace, std::less<>> retryPace;
+    // The start-up under way: its waiting thread, token and paced retries.
+    StartUpQueries startUp{*this};
     // The panel pictures' request round (a newer one drops the older one's pictures) and the
     // address each stored picture came from.
     std::uint64_t panelRound = 0;
     std::map<std::string, std::string> panelImageUrl;
-    // Usage reports waiting and out; shared with the report tasks, which may end after the controller.
-    std::shared_ptr<UsageReportQueue> reports = std::make_shared<UsageReportQueue>();
+    // The usage reports under way.
+    UsageBeacon beacon{*this};
     // The arrangement query as last sent, for the log.
     std::string arrangementUrl;
-    // The session's access token as the host gave it when this start-up's session arrived; the
-    // arrangement query sends it.
-    std::string token;
 
     // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
 public:

@@ -17,7 +17,6 @@
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_title_window.h"
 #include "runtime/core/screen.h"
-#include "runtime/core/time.h"
 #include "runtime/web/url_encoding.h"
 
 namespace arhunt {
@@ -67,10 +66,10 @@ void HideSplash()
 
 HttpHelperPostGetCallback MainSceneLogic::Answer(const ServerQuery& query, AnswerHandler handler)
 {
-    retryPace[std::string(query.name)].lastSent = rt::Time::time();
-    return [self = rt::Ref<MainSceneLogic>(this), generation = startGeneration, handler](const HttpResponse& response) {
+    startUp.Sent(query);
+    return [self = rt::Ref<MainSceneLogic>(this), generation = startUp.Generation(), handler](const HttpResponse& response) {
         MainSceneLogic* logic = self.Get();
-        if (logic && logic->startGeneration == generation) (logic->*handler)(response);
+        if (logic && logic->startUp.IsCurrent(generation)) (logic->*handler)(response);
     };
 }
 
@@ -78,35 +77,15 @@ void MainSceneLogic::HandJob(std::function<void()> job)
 {
     MainThreadDispatcher* dispatcher = MainThreadDispatcher::wkr.Get();
     if (!dispatcher) return;
-    dispatcher->AddJob([self = rt::Ref<MainSceneLogic>(this), generation = startGeneration, job = std::move(job)] {
+    dispatcher->AddJob([self = rt::Ref<MainSceneLogic>(this), generation = startUp.Generation(), job = std::move(job)] {
         MainSceneLogic* logic = self.Get();
-        if (logic && logic->startGeneration == generation) job();
+        if (logic && logic->startUp.IsCurrent(generation)) job();
     });
 }
 
 void MainSceneLogic::Retry(const ServerQuery& query, Send send)
 {
-    RetryPace& pace = retryPace[std::string(query.name)];
-    StopTask(pace.pending);
-    if (++pace.failures >= query.retry.mostFailures) {
-        Logger::Log(std::string(query.name) + ": no usable answer after " + std::to_string(pace.failures) +
-                    " tries; not sent again in this start-up");
-        SetErrorText(kNetworkError);
-        return;
-    }
-    pace.pause = pace.pause <= 0.0 ? query.retry.firstPause : std::min(pace.pause * 2.0, query.retry.longestPause);
-    const double wait = pace.lastSent + pace.pause - rt::Time::time();
-    if (wait <= 0.0) {
-        (this->*send)();
-        return;
-    }
-    pace.pending = StartTask(SendLater(wait, send));
-}
-
-rt::Task<> MainSceneLogic::SendLater(double seconds, Send send)
-{
-    co_await rt::WaitForSeconds{static_cast<float>(seconds)};
-    (this->*send)();
+    startUp.Retry(query, [this, send] { (this->*send)(); }, [] { SetErrorText(kNetworkError); });
 }
 
 void MainSceneLogic::RetryAsJob(const ServerQuery& query, Send send, std::function<void()> first)
@@ -115,13 +94,6 @@ void MainSceneLogic::RetryAsJob(const ServerQuery& query, Send send, std::functi
         if (first) first();
         Retry(query, send);
     });
-}
-
-void MainSceneLogic::Succeeded(const ServerQuery& query)
-{
-    RetryPace& pace = retryPace[std::string(query.name)];
-    pace.pause = 0.0;
-    pace.failures = 0;
 }
 
 void MainSceneLogic::GetEventLogInfo()
@@ -166,7 +138,7 @@ void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
         return;
     }
     if (answer.code == kResponseSuccess) {
-        Succeeded(kPlayLog);
+        startUp.Succeeded(kPlayLog);
         HideErrorText();
         infoData = *answer.result;
         infoData->attendedTimes = Bounded("attendedTimes", infoData->attendedTimes, 0, AnswerBounds::kMostPlays);
@@ -217,7 +189,7 @@ void MainSceneLogic::OnARConfigData(const HttpResponse& response)
         return;
     }
     if (answer.code == kResponseSuccess) {
-        Succeeded(kConfiguration);
+        startUp.Succeeded(kConfiguration);
         Logger::Log("EventConfig_OK222");
         HideErrorText();
         resultData = *answer.result;
@@ -276,7 +248,7 @@ void MainSceneLogic::OnEventLogin(const HttpResponse& response)
     }
     Logger::Log("arConfigOK");
     if (answer.code == kResponseSuccess) {
-        Succeeded(kTriggerImages);
+        startUp.Succeeded(kTriggerImages);
         HideErrorText();
         trigglerImage = *answer.result;
         augmentTotal = static_cast<int>(trigglerImage->arEventTriggerImageList.value_or(std::vector<ImageObject>{}).size());
@@ -294,7 +266,8 @@ void MainSceneLogic::GetEventDetail()
     HttpHelper* http = HttpHelper::Instance.Get();
     if (!http) return;
     arrangementUrl = QueryUrl(kArrangement, {UserId(ar), EventId(ar), DeviceId(ar), std::to_string(ARManager::version)});
-    http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), kArrangement.needsToken ? token : Empty(), std::nullopt,
+    http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), kArrangement.needsToken ? startUp.Token() : Empty(),
+               std::nullopt,
                {{"requestId", RequestId(ar)}}, kArrangement.timeoutSeconds);
 }
 
@@ -322,7 +295,7 @@ void MainSceneLogic::OnEventDetail(const HttpResponse& response)
         SetTip(answer.message);
         return;
     }
-    Succeeded(kArrangement);
+    startUp.Succeeded(kArrangement);
     play->getedModelList = *answer.result;
     for (ModelPosition& model : play->getedModelList) {
         if (!model.patternEntity) continue;
