@@ -64,7 +64,7 @@ void SearchFrameWith72Models(benchmark::State& state)
     logic.countTreasure = 100;
     logic.maxCountDown = 100000;
     std::size_t next = 0;
-    for (const auto& [locationNum, point] : logic.m_Vector3MapDictionary) {
+    for (const auto& [locationNum, point] : logic.Placement().Grid()) {
         auto model = std::make_shared<arhunt::ModelPosition>();
         model->locationNum = locationNum;
         arhunt::PatternEntity& pattern = model->patternEntity.emplace();

@@ -40,10 +40,10 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
     ARManager* ar = ARManager::Instance.Get();
     const std::string name = (ar ? ar->uuid : std::string()) + t.imageName.value_or("") + ";" + std::to_string(t.arEventId);
     if (!successed) {
-        const std::optional<double> pause = NextPause(play->imageRetryPause[t.imageName.value_or("")]);
+        const std::optional<double> pause = play->imageRetryPause[t.imageName.value_or("")].NextPause();
         if (!pause) {
             Logger::Log("OnImageLoaded: the trigger image " + t.imageName.value_or("") + " failed " +
-                        std::to_string(kMostDownloadFailures) + " times; given up in this start-up");
+                        std::to_string(DownloadRetry::kMostFailures) + " times; given up in this start-up");
             return;
         }
         StartTask(AskAgain(*pause, [t] {

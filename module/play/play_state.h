@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "module/play/download_retry.h"
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
 #include "runtime/core/ref.h"
@@ -22,12 +23,6 @@ class SceneObject;
 namespace arhunt {
 
 struct PlayState {
-    // The pause of the next try of a failed download and the failures in a row (docs/hunt.md).
-    struct DownloadRetry {
-        double pause = 0.0;
-        int failures = 0;
-    };
-
     // The arrangement as the server sent it, in server order.
     std::vector<ModelPosition> getedModelList;
     // One anchor per placed model.

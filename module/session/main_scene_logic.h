@@ -2,8 +2,11 @@
 // left: the start-up (waiting for the host's session, the play-log, configuration and
 // trigger-image queries, the panel pictures and the allowance), the arrangement query of each
 // play, the menu and exit handlers, the usage beacon, and the hunt itself (image tracking,
-// placement, play loop and round flow, in module/play/). It talks to the windows only through the
-// event bus and to the host only through the AR manager.
+// placement, play loop and round flow, in module/play/). It keeps the operations peers name and
+// forwards to its parts, which own their state: the start-up under way (StartUpQueries), the
+// beacon's reports (UsageBeacon), the placing (ModelPlacement) and the current play (PlayState);
+// docs/session-parts.md. It talks to the windows only through the event bus and to the host only
+// through the AR manager.
 #pragma once
 
 #include <array>
@@ -12,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "module/frame/logic_manager_base.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/play/model_placement.h"
 #include "module/play/play_state.h"
 #include "module/play/scan_reach.h"
 #include "module/records/event_config.h"
@@ -58,8 +61,6 @@ public:
     // Preferences key written once the start-up has run.
     static constexpr const char* _hasDisplayedStartInfoKey = "HasDisplayedStartInfo";
 
-    // The position grid: locationNum -> point.
-    std::map<int, glm::vec3> m_Vector3MapDictionary;
     // Panel pictures by their tag; none stored for a picture that could not be fetched. Each one
     // that arrives is handed to the title window with "SetPanelPicture".
     std::map<std::string, std::shared_ptr<rt::Texture>> m_PanelImageDic;
@@ -236,7 +237,8 @@ public:
     const PlayState& Play() const { return *play; }
     // Image tracking: the step queued when a trigger image is recognised.
     void RecognitionStep();
-    // Placement.
+    // Placement (the grid and the placing are the part ModelPlacement).
+    const ModelPlacement& Placement() const { return placement; }
     void CreateEnterZero();
     void CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition);
     // Play loop and taps.
@@ -265,25 +267,12 @@ private:
     void Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera);
     // The tip when nothing is in view, by the seconds played; the pointer's retarget after 20.
     void Guide();
-    rt::Task<> ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models);
     void RoundStart(std::uint64_t number);
     void ShowTimeUp(std::uint64_t number);
-    // The models requested in this play: a report for any other record (one still in flight
-    // when a replay began) is dropped.
-    bool RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const;
     // Destroys the play's objects and drops its state for a new one (replay and teardown).
     void ClearPlay();
-    // A failed download is asked for again after a pause that doubles with each failure of the
-    // same model or image, from a quarter of a second up to 8 seconds, a bounded number of times
-    // (docs/hunt.md).
-    // A download that failed kMostDownloadFailures times in a row is given up (logged).
-    static constexpr int kMostDownloadFailures = 12;
-    // The pause before the next try, or none when the download is given up.
-    static std::optional<double> NextPause(PlayState::DownloadRetry& retry);
-    rt::Task<> AskAgain(double seconds, std::function<void()> request);
-
-    // Draws the grid's offsets.
-    std::mt19937 positionRandom{std::random_device{}()};
+    // The play's models placed: the grid, the model requests and the placing.
+    ModelPlacement placement{*this};
     std::unique_ptr<PlayState> play = std::make_unique<PlayState>();
     // Counts plays: a continuation of an earlier play (an entry countdown, the time-up display)
     // finds it changed and does nothing.

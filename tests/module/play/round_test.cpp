@@ -85,7 +85,7 @@ TEST_F(RoundTest, RecognitionNeedsFullTrackingStrictlyInsideTheWindowAndHappensO
     EXPECT_GE(models[0] - answered, 0.5 - 1.5 / 60);
     for (const auto& [num, placed] : Logic().Play().m_Instantiated) {
         EXPECT_FALSE(placed->activeSelf()) << num << " is hidden until pointed at";
-        EXPECT_EQ(placed->transform().position(), Logic().m_Vector3MapDictionary.at(num));
+        EXPECT_EQ(placed->transform().position(), Logic().Placement().Grid().at(num));
     }
     EXPECT_EQ(Logic().Play().m_Anchors.size(), 3u);
     EXPECT_EQ(Logic().Play().mTri_Instantiated.size(), 3u);
@@ -127,7 +127,7 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
     ASSERT_TRUE(over->action);
 
     const std::vector<std::string> namesBefore = LibraryNames();
-    const auto gridBefore = Logic().m_Vector3MapDictionary;
+    const auto gridBefore = Logic().Placement().Grid();
     over->action();
     if (c.tap) {
         ASSERT_TRUE(Until([&] { return !Reports("click_receive_redpack").empty(); }));
@@ -137,7 +137,7 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
     } else if (c.playsLeftAtEnd) {
         ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 2; })) << "the images are loaded again";
         EXPECT_EQ(LibraryNames(), namesBefore) << "and kept under their first names, not added again";
-        EXPECT_NE(Logic().m_Vector3MapDictionary, gridBefore) << "the grid is rebuilt with new offsets";
+        EXPECT_NE(Logic().Placement().Grid(), gridBefore) << "the grid is rebuilt with new offsets";
         EXPECT_TRUE(Logic().Play().m_Instantiated.empty());
         EXPECT_TRUE(Logic().Play().awardNum.empty());
         ASSERT_TRUE(Until([&] { return !Reports("click_play_again").empty(); }));
