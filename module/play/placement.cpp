@@ -47,8 +47,8 @@ void ModelPlacement::ResetGrid() { BuildPositionGrid(grid, positionRandom); }
 
 void MainSceneLogic::CreateEnterZero()
 {
-    if (play->created) return;
-    play->created = true;
+    if (Play().created) return;
+    Play().created = true;
     if (ARManager* ar = ARManager::Instance.Get()) ar->Genuuid();
     GetEventDetail();
 }

@@ -14,10 +14,8 @@
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_over_window.h"
 #include "module/ui/windows/window_text.h"
-#include "runtime/ar/ar_anchor.h"
 #include "runtime/ar/ar_tracked_image_manager.h"
 #include "runtime/assets/sprite.h"
-#include "runtime/core/application.h"
 #include "runtime/core/scene_object.h"
 
 namespace arhunt {
@@ -38,26 +36,17 @@ void ClearBackgroundMusic()
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->ClearBGAudio();
 }
 
-// Makes the object inactive and destroys it at the end of the frame.
-void Remove(const rt::Ref<rt::SceneObject>& held)
-{
-    if (rt::SceneObject* object = held.Get()) {
-        object->SetActive(false);
-        rt::Application::Current().Destroy(object);
-    }
-}
-
 }  // namespace
 
 void MainSceneLogic::SetCurrentSecond(int value)
 {
-    EventManager::EventTrigger(events::SetCountDown, value, play->pause);
-    play->currentSecond = value;
+    EventManager::EventTrigger(events::SetCountDown, value, Play().pause);
+    Play().currentSecond = value;
 }
 
 void MainSceneLogic::SetFindedObjNum(int value)
 {
-    play->findedObjNum = value;
+    Play().findedObjNum = value;
     showFindCountText();
 }
 
@@ -65,21 +54,21 @@ void MainSceneLogic::showFindCountText()
 {
     std::string content;
     if (resultData && resultData->leaveTreasureTip) content = resultData->leaveTreasureTip->content.value_or("");
-    EventManager::EventTrigger(events::SetToptipText, content, countTreasure - play->findedObjNum);
+    EventManager::EventTrigger(events::SetToptipText, content, countTreasure - Play().findedObjNum);
 }
 
 void MainSceneLogic::StopCountDown()
 {
-    play->pause = true;
+    Play().pause = true;
     onTimesUp();
 }
 
-void MainSceneLogic::stopSearching() { play->pause = true; }
+void MainSceneLogic::stopSearching() { Play().pause = true; }
 
 void MainSceneLogic::startSearching(int sec)
 {
-    if (!play->showed) return;
-    play->pause = false;
+    if (!Play().showed) return;
+    Play().pause = false;
     ShowElement("TimerText");
     SetCurrentSecond(sec);
 }
@@ -94,14 +83,14 @@ void MainSceneLogic::onEnterDoor()
     EventManager::EventTrigger(events::SetAdv, config.advertList.value_or(std::vector<AdvertList>{}), 5.0f);
     ShowElement("EnterPanel");
     EventManager::EventTrigger(events::SetEnterText, std::make_shared<CountDown>(5, "Start", 1.0f, 1.3f, 1.0f),
-                               events::Callback([self = rt::Ref<MainSceneLogic>(this), number = playNumber] {
+                               events::Callback([self = rt::Ref<MainSceneLogic>(this), number = round.Number()] {
                                    if (MainSceneLogic* logic = self.Get()) logic->RoundStart(number);
                                }));
 }
 
 void MainSceneLogic::RoundStart(std::uint64_t number)
 {
-    if (number != playNumber) return;
+    if (number != round.Number()) return;
     SetFindedObjNum(0);
     HideElement("EnterPanel");
     ShowElement("ScanPanel");
@@ -109,42 +98,42 @@ void MainSceneLogic::RoundStart(std::uint64_t number)
     if (tips.empty()) Logger::Log("RoundStart: the configuration has no guide tip");
     EventManager::EventTrigger(events::SetTipText, tips.empty() ? TipPanel{} : static_cast<TipPanel>(tips.front()),
                                std::string("tip_recog1"), events::Texts{});
-    play->showed = true;
+    Play().showed = true;
     startSearching(maxCountDown);
 }
 
 void MainSceneLogic::onTimesUp()
 {
-    if (!play->showed) return;
-    play->showed = false;
-    if (play->second > maxCountDown - 2)
-        GetData("click_time_out", "treasure", std::to_string(play->findedObjNum), EventId());
+    if (!Play().showed) return;
+    Play().showed = false;
+    if (Play().second > maxCountDown - 2)
+        GetData("click_time_out", "treasure", std::to_string(Play().findedObjNum), EventId());
     else
-        GetData("click_finish", "time", std::to_string(play->second), EventId());
+        GetData("click_finish", "time", std::to_string(Play().second), EventId());
     onOutDoor();
 }
 
 void MainSceneLogic::onOutDoor()
 {
-    if (play->findedObjNum == countTreasure) {
+    if (Play().findedObjNum == countTreasure) {
         ShowOver();
         return;
     }
-    delayTask = StartTask(DoSetDelay(0.2f, [this, number = playNumber] {
+    delayTask = StartTask(DoSetDelay(0.2f, [this, number = round.Number()] {
         HandJob([this, number] { ShowTimeUp(number); });
     }));
 }
 
 void MainSceneLogic::ShowTimeUp(std::uint64_t number)
 {
-    if (number != playNumber) return;
+    if (number != round.Number()) return;
     ShowElement("EnterPanel");
     std::string timeUpText;
     if (resultData && resultData->arViewWindow) timeUpText = resultData->arViewWindow->timeUpText.value_or("");
     EventManager::EventTrigger(events::SetEnterText, std::make_shared<CountDown>(0, timeUpText, 1.0f, 1.3f, 1.0f),
                                events::Callback([self = rt::Ref<MainSceneLogic>(this), number] {
                                    MainSceneLogic* logic = self.Get();
-                                   if (!logic || number != logic->playNumber) return;
+                                   if (!logic || number != logic->round.Number()) return;
                                    HideElement("EnterPanel");
                                    logic->ShowOver();
                                }));
@@ -152,8 +141,8 @@ void MainSceneLogic::ShowTimeUp(std::uint64_t number)
 
 void MainSceneLogic::ShowOver()
 {
-    play->pause = true;
-    play->showed = false;
+    Play().pause = true;
+    Play().showed = false;
     ClearBackgroundMusic();
     HideElement("TimerText");
     HideElement("ScanPanel");
@@ -162,10 +151,10 @@ void MainSceneLogic::ShowOver()
     UI_OverWindow* over = ui ? ui->Show<UI_OverWindow>(-1) : nullptr;
 
     const bool playsLeft = attendedTimes < maxTodayPlayTimes;
-    const std::size_t entry = play->findedObjNum > 0 ? 1 : (playsLeft ? 0 : 2);
+    const std::size_t entry = Play().findedObjNum > 0 ? 1 : (playsLeft ? 0 : 2);
     events::Callback confirm;
     const rt::Ref<MainSceneLogic> self(this);
-    if (play->findedObjNum > 0) {
+    if (Play().findedObjNum > 0) {
         confirm = [self] {
             MainSceneLogic* logic = self.Get();
             if (!logic) return;
@@ -197,38 +186,14 @@ void MainSceneLogic::ShowOver()
         Logger::Log("ShowOver: the result window cannot be shown");
         return;
     }
-    over->SetOver(play->findedObjNum, tip.titleText.value_or(""),
-                  window_text::ReplaceAll(tip.contentTop.value_or(""), "{}", std::to_string(play->findedObjNum)),
+    over->SetOver(Play().findedObjNum, tip.titleText.value_or(""),
+                  window_text::ReplaceAll(tip.contentTop.value_or(""), "{}", std::to_string(Play().findedObjNum)),
                   tip.contentBottom.value_or(""), sprite, confirm, tip.confirmText.value_or(""));
 }
 
-void MainSceneLogic::RemoveAllAnchors()
-{
-    for (const auto& anchor : play->m_Anchors) {
-        try {
-            if (rt::ARAnchor* held = anchor.Get()) rt::Application::Current().Destroy(&held->sceneObject());
-        } catch (const std::exception& error) {
-            Logger::Log(std::string("RemoveAllAnchors: ") + error.what());
-        }
-    }
-    play->m_Anchors.clear();
-}
+void MainSceneLogic::RemoveAllAnchors() { round.RemoveAnchors(); }
 
-void MainSceneLogic::ClearPlay()
-{
-    ++playNumber;
-    StopTask(play->modelRequestTask);
-    RemoveAllAnchors();
-    for (const auto& [num, marker] : play->mTri_Instantiated) Remove(marker);
-    for (const auto& [num, placed] : play->m_Instantiated) {
-        if (!placed) continue;
-        const auto loaded = play->m_ModelTemplateDictionary.find(num);
-        const bool named = loaded != play->m_ModelTemplateDictionary.end() && loaded->second.patternEntity;
-        Remove(placed);
-        modelEvents.Invoke("destroyed", num, named ? loaded->second.patternEntity->name.value_or("") : "");
-    }
-    play = std::make_unique<PlayState>();
-}
+void MainSceneLogic::ClearPlay() { round.Next(); }
 
 void MainSceneLogic::PlayAgain()
 {

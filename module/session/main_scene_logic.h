@@ -4,7 +4,8 @@
 // play, the menu and exit handlers, the usage beacon, and the hunt itself (image tracking,
 // placement, play loop and round flow, in module/play/). It keeps the operations peers name and
 // forwards to its parts, which own their state: the start-up under way (StartUpQueries), the
-// beacon's reports (UsageBeacon), the placing (ModelPlacement) and the current play (PlayState);
+// beacon's reports (UsageBeacon), the placing (ModelPlacement) and the play under way (PlayRound
+// with its PlayState);
 // docs/session-parts.md. It talks to the windows only through the event bus and to the host only
 // through the AR manager.
 #pragma once
@@ -25,6 +26,7 @@
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
 #include "module/play/model_placement.h"
+#include "module/play/play_round.h"
 #include "module/play/play_state.h"
 #include "module/play/scan_reach.h"
 #include "module/records/event_config.h"
@@ -233,8 +235,8 @@ public:
     // and the pattern's name.
     rt::Delegate<const std::string&, int, const std::string&> modelEvents;
     // The current play's state; a replay makes a new one.
-    PlayState& Play() { return *play; }
-    const PlayState& Play() const { return *play; }
+    PlayState& Play() { return round.State(); }
+    const PlayState& Play() const { return round.State(); }
     // Image tracking: the step queued when a trigger image is recognised.
     void RecognitionStep();
     // Placement (the grid and the placing are the part ModelPlacement).
@@ -248,10 +250,10 @@ public:
     void DoclickModel(AvatarController* controller);
     void ObjHideEffect(rt::SceneObject& obj);
     // Round flow.
-    int CurrentSecond() const { return play->currentSecond; }
+    int CurrentSecond() const { return Play().currentSecond; }
     // Raises "SetCountDown" with the value and the pause flag, then stores it.
     void SetCurrentSecond(int value);
-    int FindedObjNum() const { return play->findedObjNum; }
+    int FindedObjNum() const { return Play().findedObjNum; }
     void SetFindedObjNum(int value);
     void showFindCountText();
     void stopSearching();
@@ -273,10 +275,8 @@ private:
     void ClearPlay();
     // The play's models placed: the grid, the model requests and the placing.
     ModelPlacement placement{*this};
-    std::unique_ptr<PlayState> play = std::make_unique<PlayState>();
-    // Counts plays: a continuation of an earlier play (an entry countdown, the time-up display)
-    // finds it changed and does nothing.
-    std::uint64_t playNumber = 0;
+    // The play under way and the count of plays.
+    PlayRound round{*this};
 };
 
 }  // namespace arhunt

@@ -44,8 +44,8 @@ void MainSceneLogic::CancelEventListener()
 
 void MainSceneLogic::BackButtonClick()
 {
-    if (play->created) {
-        play->pause = true;
+    if (Play().created) {
+        Play().pause = true;
         ShowExitWindow();
         return;
     }
@@ -55,9 +55,9 @@ void MainSceneLogic::BackButtonClick()
 
 void MainSceneLogic::QRButtonClick()
 {
-    if (play->created) {
+    if (Play().created) {
         exitFromQr = true;
-        play->pause = true;
+        Play().pause = true;
         ShowExitWindow();
         return;
     }
@@ -116,14 +116,14 @@ void MainSceneLogic::LeaveAction()
         if (ARManager* ar = Host()) ar->OpenQRActivity();
         return;
     }
-    HandReport("click_go_back", play->currentSecond > maxCountDown - 1 ? "false" : "true", std::to_string(play->second));
+    HandReport("click_go_back", Play().currentSecond > maxCountDown - 1 ? "false" : "true", std::to_string(Play().second));
     Leave();
 }
 
 void MainSceneLogic::StayAction()
 {
     exitFromQr = false;
-    if (play->showed) startSearching(play->currentSecond);
+    if (Play().showed) startSearching(Play().currentSecond);
 }
 
 void MainSceneLogic::HandReport(std::string tea, std::string tel, std::string tev)

@@ -146,9 +146,9 @@ void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
         infoData->countDown = Bounded("countDown", infoData->countDown, 0, AnswerBounds::kLongestRound);
         attendedTimes = infoData->attendedTimes;
         maxCountDown = infoData->countDown;
-        play->currentSecond = infoData->countDown;
+        Play().currentSecond = infoData->countDown;
         maxTodayPlayTimes = infoData->countTimes;
-        play->created = false;
+        Play().created = false;
         HandJob([this] { GetARConfigData(); });
     } else if (answer.code == kResponseRefused) {
         SetTip(answer.message);
@@ -296,8 +296,8 @@ void MainSceneLogic::OnEventDetail(const HttpResponse& response)
         return;
     }
     startUp.Succeeded(kArrangement);
-    play->getedModelList = *answer.result;
-    for (ModelPosition& model : play->getedModelList) {
+    Play().getedModelList = *answer.result;
+    for (ModelPosition& model : Play().getedModelList) {
         if (!model.patternEntity) continue;
         model.patternEntity->start = Bounded("start", model.patternEntity->start, 0.0, AnswerBounds::kFarthestProbe);
         model.patternEntity->end = Bounded("end", model.patternEntity->end, 0.0, AnswerBounds::kFarthestProbe);

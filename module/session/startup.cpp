@@ -113,11 +113,11 @@ void MainSceneLogic::Thre3(std::stop_token stop, SessionWait wait)
 
 void MainSceneLogic::OnSessionArrived()
 {
-    play->awardNum.clear();
-    play->mTri_Instantiated.clear();
-    play->m_Instantiated.clear();
-    play->m_ModelTemplateDictionary.clear();
-    play->m_InstantiatedNameDictionary.clear();
+    Play().awardNum.clear();
+    Play().mTri_Instantiated.clear();
+    Play().m_Instantiated.clear();
+    Play().m_ModelTemplateDictionary.clear();
+    Play().m_InstantiatedNameDictionary.clear();
     Logger::Log("Thre3");
     const ARManager* ar = ARManager::Instance.Get();
     startUp.TakeToken(ar ? ar->token : std::string());
