@@ -28,20 +28,28 @@ HuntTracer::HuntTracer(rt::Application& app, Report report)
           this->report("model", {{"event", event}, {"place", place}, {"name", name}});
       })
 {
-    arhunt::MainSceneLogic::modelEvents.Add(onModel);
     systemId = app.AddSystem(rt::FramePhase::Tweens, [this] { Scan(); });
 }
 
 HuntTracer::~HuntTracer()
 {
     app.RemoveSystem(systemId);
-    arhunt::MainSceneLogic::modelEvents.Remove(onModel);
+    if (arhunt::MainSceneLogic* logic = observed.Get()) logic->modelEvents.Remove(onModel);
+}
+
+void HuntTracer::Observe(arhunt::MainSceneLogic* logic)
+{
+    if (logic == observed.Get()) return;
+    if (arhunt::MainSceneLogic* earlier = observed.Get()) earlier->modelEvents.Remove(onModel);
+    observed = logic;
+    if (logic) logic->modelEvents.Add(onModel);
 }
 
 void HuntTracer::Scan()
 {
     const arhunt::ARManager* ar = arhunt::ARManager::Instance.Get();
-    const arhunt::MainSceneLogic* logic = arhunt::MainSceneLogic::Instance.Get();
+    arhunt::MainSceneLogic* logic = arhunt::MainSceneLogic::Instance.Get();
+    Observe(logic);
     if (ar && ar->myRuntimeImageLibrary && logic) {
         const auto& library = *ar->myRuntimeImageLibrary;
         const int added = logic->augmentAdded - imagesAdded;
@@ -66,7 +74,7 @@ void HuntTracer::Scan()
         seen->second = state;
         report("ar", {{"event", "tracking"}, {"name", image->referenceImage.name}, {"state", StateName(image->trackingState)}});
     }
-    const bool snaped = logic && logic->snaped;
+    const bool snaped = logic && logic->Play().snaped;
     if (snaped != recognised) {
         recognised = snaped;
         if (snaped) report("ar", {{"event", "recognised"}});

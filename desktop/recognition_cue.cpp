@@ -72,7 +72,7 @@ RecognitionCue::~RecognitionCue() { app.RemoveSystem(systemId); }
 void RecognitionCue::Step()
 {
     const arhunt::MainSceneLogic* logic = arhunt::MainSceneLogic::Instance.Get();
-    const bool snaped = logic && logic->snaped;
+    const bool snaped = logic && logic->Play().snaped;
     if (snaped && !recognised) Show();
     recognised = snaped;
     if (rt::SceneObject* object = shown.Get(); object && app.clock().time - shownAt >= kSeconds) {

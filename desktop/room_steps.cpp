@@ -81,8 +81,10 @@ void Move(rt::SimulatedCamera& camera, glm::vec3 position, std::array<float, 2> 
 // The hunt's model placed at `place` (shown or still hidden), or null.
 const rt::SceneObject* PlacedModel(int place)
 {
-    const auto placed = arhunt::MainSceneLogic::m_Instantiated.find(place);
-    return placed == arhunt::MainSceneLogic::m_Instantiated.end() ? nullptr : placed->second.Get();
+    const arhunt::MainSceneLogic* logic = arhunt::MainSceneLogic::Instance.Get();
+    if (!logic) return nullptr;
+    const auto placed = logic->Play().m_Instantiated.find(place);
+    return placed == logic->Play().m_Instantiated.end() ? nullptr : placed->second.Get();
 }
 
 // Yaw and pitch that look from the device at the model placed at `place`, the yaw the shorter

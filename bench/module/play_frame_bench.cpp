@@ -64,7 +64,7 @@ void SearchFrameWith72Models(benchmark::State& state)
     logic.countTreasure = 100;
     logic.maxCountDown = 100000;
     std::size_t next = 0;
-    for (const auto& [locationNum, point] : arhunt::MainSceneLogic::m_Vector3MapDictionary) {
+    for (const auto& [locationNum, point] : logic.Placement().Grid()) {
         auto model = std::make_shared<arhunt::ModelPosition>();
         model->locationNum = locationNum;
         arhunt::PatternEntity& pattern = model->patternEntity.emplace();
@@ -74,11 +74,11 @@ void SearchFrameWith72Models(benchmark::State& state)
         pattern.end = 1.5;
         model->modelTemplate = templates[next++ % templates.size()];
         model->position = point;
-        logic.getedModelList.push_back(*model);
-        logic.m_ModelTemplateDictionary[locationNum] = *model;
+        logic.Play().getedModelList.push_back(*model);
+        logic.Play().m_ModelTemplateDictionary[locationNum] = *model;
         logic.CreateScanedModelPosition(locationNum, model);
     }
-    arhunt::MainSceneLogic::showed = true;
+    logic.Play().showed = true;
     logic.startSearching(logic.maxCountDown);
 
     // A turn of 20 degrees a second, looking a little down.
@@ -100,8 +100,8 @@ void SearchFrameWith72Models(benchmark::State& state)
         state.SetIterationTime(frames.End());
     }
     frames.Report(state);
-    state.counters["models"] = static_cast<double>(arhunt::MainSceneLogic::m_Instantiated.size());
-    state.counters["revealed"] = static_cast<double>(arhunt::MainSceneLogic::m_InstantiatedNameDictionary.size());
+    state.counters["models"] = static_cast<double>(logic.Play().m_Instantiated.size());
+    state.counters["revealed"] = static_cast<double>(logic.Play().m_InstantiatedNameDictionary.size());
     rt::PersistentData::SetFolder({});
 }
 // 3,600 frames: a minute of search, in which the device turns a full circle once.

@@ -160,7 +160,7 @@ public:
             over->action();
         }
         MainSceneLogic* logic = MainSceneLogic::Instance.Get();
-        if (!Until(Phase::Scan, [&] { return logic->snaped; })) return false;
+        if (!Until(Phase::Scan, [&] { return logic->Play().snaped; })) return false;
         float yaw = 0.0f;
         const bool ended = Until(Phase::Hunt, [&] {
             yaw += 30.0f * kFrame;

@@ -16,7 +16,6 @@ namespace arhunt {
 class Game : public rt::Behaviour {
 public:
     static constexpr std::int32_t version = 102;
-    static inline std::string token;
     static inline std::string platform;
     // The last Game created.
     static inline rt::Ref<Game> Instance;

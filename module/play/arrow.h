@@ -1,6 +1,6 @@
 // The direction pointer: it keeps the words for where its target lies (front or back, left or
-// right of the pointer's forward axis) and counts whole seconds since it was last retargeted.
-// The words and the count are shared, as the tips read them. Placed in the scene, it binds
+// right of the pointer's forward axis) and counts whole seconds since it was last retargeted;
+// the tips read them from the pointer the session controller holds. Placed in the scene, it binds
 // itself to the session controller before its first frame if the controller has no pointer.
 #pragma once
 
@@ -21,10 +21,10 @@ public:
     rt::Ref<rt::Text> dirText;
     rt::Ref<rt::SceneObject> arrowObject;
 
-    static inline int targetNum = 0;
-    static inline int second = 0;
-    static inline std::string direction;
-    static inline std::string relativePos;
+    int targetNum = 0;
+    int second = 0;
+    std::string direction;
+    std::string relativePos;
 
     void SetTarget(rt::SceneObject* target) { LookTarget = target; }
     // Restarts the count of seconds.

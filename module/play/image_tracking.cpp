@@ -40,10 +40,10 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
     ARManager* ar = ARManager::Instance.Get();
     const std::string name = (ar ? ar->uuid : std::string()) + t.imageName.value_or("") + ";" + std::to_string(t.arEventId);
     if (!successed) {
-        const std::optional<double> pause = NextPause(imageRetryPause[t.imageName.value_or("")]);
+        const std::optional<double> pause = Play().imageRetryPause[t.imageName.value_or("")].NextPause();
         if (!pause) {
             Logger::Log("OnImageLoaded: the trigger image " + t.imageName.value_or("") + " failed " +
-                        std::to_string(kMostDownloadFailures) + " times; given up in this start-up");
+                        std::to_string(DownloadRetry::kMostFailures) + " times; given up in this start-up");
             return;
         }
         StartTask(AskAgain(*pause, [t] {
@@ -74,12 +74,12 @@ void MainSceneLogic::OnImageLoaded(const ImageObject& t, bool successed, std::sh
         if (augmentAdded >= augmentTotal) {
             // Unless a poster was recognised meanwhile: the tracker stays off until the replay.
             HandJob([this] {
-                if (!snaped) Tracker().SetEnabled(true);
+                if (!Play().snaped) Tracker().SetEnabled(true);
             });
             Logger::Log("augmentAdded已加载" + std::to_string(count) + "/" + std::to_string(augmentTotal));
         }
         // Once a poster is recognised nothing reads the tracker's reports: it would only cost frames.
-        if (!snaped) tracker.SetEnabled(true);
+        if (!Play().snaped) tracker.SetEnabled(true);
     } catch (const std::exception& error) {
         Logger::Log(std::string("OnImageLoadedError:") + error.what());
     }
@@ -89,7 +89,7 @@ void MainSceneLogic::OnImageChanged(const rt::ARTrackedImagesChangedEventArgs& a
 {
     const rt::Camera* camera = rt::Camera::Main();
     for (rt::ARTrackedImage* image : args.updated) {
-        if (snaped) return;
+        if (Play().snaped) return;
         if (!image || image->trackingState != rt::TrackingState::Tracking || !camera) continue;
         const glm::vec3 screenPos = camera->WorldToScreenPoint(image->transform().position());
         Logger::Log("screenPos:" + PointText(screenPos));
@@ -103,7 +103,7 @@ void MainSceneLogic::OnImageChanged(const rt::ARTrackedImagesChangedEventArgs& a
             Logger::Log("!snaped-------------");
             continue;
         }
-        snaped = true;
+        Play().snaped = true;
         if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager)
             ar->arTrackedImageManager->SetEnabled(false);
         Logger::Log("Tracking已识别：" + image->referenceImage.name);

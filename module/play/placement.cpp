@@ -8,6 +8,7 @@
 #include "module/play/avatar_controller.h"
 #include "module/play/hunt_support.h"
 #include "module/play/mesh_tool.h"
+#include "module/play/model_placement.h"
 #include "module/play/position_grid.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
@@ -28,70 +29,71 @@ std::string PatternName(const ModelPosition& model)
 
 }  // namespace
 
-void MainSceneLogic::resetPositions()
+void MainSceneLogic::resetPositions() { placement.ResetGrid(); }
+
+void MainSceneLogic::DownLoadModeResource() { placement.RequestModels(); }
+
+void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> modelPosition, bool successed)
 {
-    BuildPositionGrid(m_Vector3MapDictionary, positionRandom);
+    placement.OnModelLoaded(std::move(modelPosition), successed);
 }
+
+void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition)
+{
+    placement.Place(pid, std::move(modelPosition));
+}
+
+void ModelPlacement::ResetGrid() { BuildPositionGrid(grid, positionRandom); }
 
 void MainSceneLogic::CreateEnterZero()
 {
-    if (created) return;
-    created = true;
+    if (Play().created) return;
+    Play().created = true;
     if (ARManager* ar = ARManager::Instance.Get()) ar->Genuuid();
     GetEventDetail();
 }
 
-void MainSceneLogic::DownLoadModeResource()
+void ModelPlacement::RequestModels()
 {
-    StopTask(modelRequestTask);
-    requestedModels.clear();
-    for (const ModelPosition& model : getedModelList) requestedModels.push_back(std::make_shared<ModelPosition>(model));
-    modelRequestTask = StartTask(ModelRequests(requestedModels));
+    PlayState& play = logic.Play();
+    logic.StopTask(play.modelRequestTask);
+    play.requestedModels.clear();
+    for (const ModelPosition& model : play.getedModelList) play.requestedModels.push_back(std::make_shared<ModelPosition>(model));
+    play.modelRequestTask = logic.StartTask(ModelRequests(play.requestedModels));
 }
 
-rt::Task<> MainSceneLogic::ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models)
+rt::Task<> ModelPlacement::ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models)
 {
     for (auto& model : models) {
         co_await rt::WaitForSeconds{0.5};
-        modelEvents.Invoke("requested", model->locationNum, PatternName(*model));
+        logic.modelEvents.Invoke("requested", model->locationNum, PatternName(*model));
         if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(model);
     }
 }
 
-std::optional<double> MainSceneLogic::NextPause(DownloadRetry& retry)
+bool ModelPlacement::RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const
 {
-    if (++retry.failures >= kMostDownloadFailures) return std::nullopt;
-    retry.pause = retry.pause <= 0.0 ? 0.25 : std::min(retry.pause * 2.0, 8.0);
-    return retry.pause;
+    const PlayState& play = logic.Play();
+    return std::ranges::find(play.requestedModels, modelPosition) != play.requestedModels.end();
 }
 
-rt::Task<> MainSceneLogic::AskAgain(double seconds, std::function<void()> request)
+void ModelPlacement::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succeed)
 {
-    co_await rt::WaitForSeconds{seconds};
-    request();
-}
-
-bool MainSceneLogic::RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const
-{
-    return std::ranges::find(requestedModels, modelPosition) != requestedModels.end();
-}
-
-void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succeed)
-{
+    PlayState& play = logic.Play();
     if (!t) return;
     if (!RequestedInThisPlay(t)) {
         Logger::Log("OnModelLoaded: " + PatternName(*t) + " belongs to an earlier play and is dropped");
         return;
     }
     if (!succeed) {
-        const std::optional<double> pause = NextPause(modelRetryPause[t.get()]);
+        const std::optional<double> pause = play.modelRetryPause[t.get()].NextPause();
         if (!pause) {
-            Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed " + std::to_string(kMostDownloadFailures) +
+            Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed " + std::to_string(DownloadRetry::kMostFailures) +
                         " times; given up in this play");
             return;
         }
         Logger::Log("OnModelLoaded: " + PatternName(*t) + " failed; asked for again in " + NumberText(static_cast<float>(*pause)) + " s");
-        StartTask(AskAgain(*pause, [this, t] {
+        logic.StartTask(AskAgain(*pause, [this, t] {
             if (!RequestedInThisPlay(t)) return;
             if (CacheManager* cache = CacheManager::cache.Get()) cache->DownLoadModel(t);
         }));
@@ -99,12 +101,12 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
     }
     const std::string name = PatternName(*t);
     Logger::Log("加载完成：" + name);
-    const auto point = m_Vector3MapDictionary.find(t->locationNum);
-    if (point == m_Vector3MapDictionary.end()) {
+    const auto point = grid.find(t->locationNum);
+    if (point == grid.end()) {
         Logger::Log("加载完成222：" + name);
         return;
     }
-    if (m_ModelTemplateDictionary.contains(t->locationNum)) {
+    if (play.m_ModelTemplateDictionary.contains(t->locationNum)) {
         Logger::Log("OnModelLoaded: " + name + " is not placed, the place " + std::to_string(t->locationNum) +
                     " is taken");
         return;
@@ -114,24 +116,25 @@ void MainSceneLogic::OnModelLoaded(std::shared_ptr<ModelPosition> t, bool succee
         return;
     }
     t->position = point->second;
-    m_ModelTemplateDictionary[t->locationNum] = *t;
-    if (arrow) {
-        rt::SceneObject* marker = rt::Application::Current().Instantiate(*arrow);
+    play.m_ModelTemplateDictionary[t->locationNum] = *t;
+    if (logic.arrow) {
+        rt::SceneObject* marker = rt::Application::Current().Instantiate(*logic.arrow);
         marker->transform().SetPosition(t->position);
-        mTri_Instantiated[t->locationNum] = marker;
+        play.mTri_Instantiated[t->locationNum] = marker;
         marker->SetActive(false);
     } else {
         Logger::Log("OnModelLoaded: no marker template Prefabs/Arrow");
     }
-    CreateScanedModelPosition(t->locationNum, t);
+    Place(t->locationNum, t);
 }
 
-void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition)
+void ModelPlacement::Place(int pid, std::shared_ptr<ModelPosition> modelPosition)
 {
+    PlayState& play = logic.Play();
     rt::Application& app = rt::Application::Current();
     rt::SceneObject* object = app.Instantiate(*modelPosition->modelTemplate);
     object->transform().SetPosition(modelPosition->position);
-    m_Instantiated[pid] = object;
+    play.m_Instantiated[pid] = object;
 
     rt::SceneObject* child = object->Find("GameObject");
     if (!child) {
@@ -139,11 +142,11 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
         Logger::Log("CreateScanedModelPosition: the model " + PatternName(*modelPosition) +
                     " has no child GameObject; it is not placed");
         app.DestroyImmediate(object);
-        m_Instantiated.erase(pid);
-        m_ModelTemplateDictionary.erase(pid);
-        if (const auto marker = mTri_Instantiated.find(pid); marker != mTri_Instantiated.end()) {
+        play.m_Instantiated.erase(pid);
+        play.m_ModelTemplateDictionary.erase(pid);
+        if (const auto marker = play.mTri_Instantiated.find(pid); marker != play.mTri_Instantiated.end()) {
             if (rt::SceneObject* markerObject = marker->second.Get()) app.DestroyImmediate(markerObject);
-            mTri_Instantiated.erase(marker);
+            play.mTri_Instantiated.erase(marker);
         }
         return;
     }
@@ -156,8 +159,8 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
     // included) reaches it.
     auto* listener = object->GetComponent<FrameEventListener>();
     if (!listener) listener = object->AddComponent<FrameEventListener>();
-    listeners.Add(FrameEventListenerExtend::OnClick(*listener, {this, &MainSceneLogic::ObjInteracted},
-                                                    {rt::Ref<rt::SceneObject>(object)}));
+    play.modelClicks.Add(FrameEventListenerExtend::OnClick(*listener, {&logic, &MainSceneLogic::ObjInteracted},
+                                                           {rt::Ref<rt::SceneObject>(object)}));
 
     if (object->GetComponentsInChildren<rt::BoxCollider>(true).empty()) {
         auto* box = object->AddComponent<rt::BoxCollider>();
@@ -165,9 +168,9 @@ void MainSceneLogic::CreateScanedModelPosition(int pid, std::shared_ptr<ModelPos
         box->isTrigger = true;
         box->SetEnabled(true);
     }
-    if (!object->GetComponent<rt::ARAnchor>()) m_Anchors.emplace_back(object->AddComponent<rt::ARAnchor>());
+    if (!object->GetComponent<rt::ARAnchor>()) play.m_Anchors.emplace_back(object->AddComponent<rt::ARAnchor>());
     object->SetActive(false);
-    modelEvents.Invoke("placed", pid, PatternName(*modelPosition));
+    logic.modelEvents.Invoke("placed", pid, PatternName(*modelPosition));
 }
 
 }  // namespace arhunt

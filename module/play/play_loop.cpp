@@ -67,19 +67,19 @@ bool Listed(std::string_view joined, int num)
 
 void MainSceneLogic::LateUpdate()
 {
-    if (showed && !pause) {
-        totalTime += rt::Time::deltaTime();
-        if (totalTime >= 1.0f) {
-            SetCurrentSecond(currentSecond - 1);
-            ++clickdelay;
-            totalTime -= 1.0f;
+    if (Play().showed && !Play().pause) {
+        Play().totalTime += rt::Time::deltaTime();
+        if (Play().totalTime >= 1.0f) {
+            SetCurrentSecond(Play().currentSecond - 1);
+            ++Play().clickdelay;
+            Play().totalTime -= 1.0f;
         }
-        second = maxCountDown - currentSecond;
+        Play().second = maxCountDown - Play().currentSecond;
     }
-    if (rt::Time::frameCount() % 5 == 0 && showed) {
-        if (getedModelList.empty() || pause) return;
+    if (rt::Time::frameCount() % 5 == 0 && Play().showed) {
+        if (Play().getedModelList.empty() || Play().pause) return;
         try {
-            if (!ScanForModels() && clickdelay >= 4) Guide();
+            if (!ScanForModels() && Play().clickdelay >= 4) Guide();
         } catch (const std::exception& error) {
             Logger::Log(std::string("created") + error.what());
         }
@@ -96,11 +96,11 @@ bool MainSceneLogic::ScanForModels()
     if (!camera) throw std::runtime_error("the scene has no main camera");
     const glm::vec3 cameraPosition = camera->transform().position();
     const rt::Ray ray = camera->ScreenPointToRay({cx, cy});
-    currentModelNum = -1;
+    Play().currentModelNum = -1;
     bool inView = false;
-    for (const ModelPosition& listed : getedModelList) {
-        const auto loaded = m_ModelTemplateDictionary.find(listed.locationNum);
-        if (loaded == m_ModelTemplateDictionary.end()) continue;
+    for (const ModelPosition& listed : Play().getedModelList) {
+        const auto loaded = Play().m_ModelTemplateDictionary.find(listed.locationNum);
+        if (loaded == Play().m_ModelTemplateDictionary.end()) continue;
         const ModelPosition& model = loaded->second;
         const PatternEntity& pattern = Pattern(model);
         const glm::vec3 nearProbe = ray.GetPoint(static_cast<float>(pattern.start));
@@ -108,22 +108,22 @@ bool MainSceneLogic::ScanForModels()
         if (!ProbesReach(nearProbe, farProbe, model.position, scanDistanceStart, scanDistanceEnd)) continue;
         inView = true;
         rt::SceneObject* placed = nullptr;
-        if (const auto it = m_Instantiated.find(model.locationNum); it != m_Instantiated.end()) placed = it->second.Get();
+        if (const auto it = Play().m_Instantiated.find(model.locationNum); it != Play().m_Instantiated.end()) placed = it->second.Get();
         if (placed) {
             const auto boxes = placed->GetComponentsInChildren<rt::BoxCollider>(true);
             const float distance = glm::distance(cameraPosition, placed->transform().position());
-            if (!boxes.empty() && distance >= 0.2f && distance >= glm::length(boxes.front()->size) && clickdelay >= 4 &&
+            if (!boxes.empty() && distance >= 0.2f && distance >= glm::length(boxes.front()->size) && Play().clickdelay >= 4 &&
                 placed->activeSelf())
                 EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
         }
-        currentModelNum = model.locationNum;
-        if (m_InstantiatedNameDictionary.contains(model.locationNum)) continue;
-        m_InstantiatedNameDictionary[model.locationNum] = pattern.name.value_or("");
+        Play().currentModelNum = model.locationNum;
+        if (Play().m_InstantiatedNameDictionary.contains(model.locationNum)) continue;
+        Play().m_InstantiatedNameDictionary[model.locationNum] = pattern.name.value_or("");
         try {
             Reveal(model, placed, *camera);
         } catch (...) {
             // The next scan tries again.
-            m_InstantiatedNameDictionary.erase(model.locationNum);
+            Play().m_InstantiatedNameDictionary.erase(model.locationNum);
             throw;
         }
     }
@@ -135,15 +135,15 @@ void MainSceneLogic::Reveal(const ModelPosition& model, rt::SceneObject* placed,
     if (!placed) throw std::runtime_error("the model " + std::to_string(model.locationNum) + " is not placed");
     const PatternEntity& pattern = Pattern(model);
     placed->SetActive(true);
-    if (const auto marker = mTri_Instantiated.find(model.locationNum); marker != mTri_Instantiated.end())
+    if (const auto marker = Play().mTri_Instantiated.find(model.locationNum); marker != Play().mTri_Instantiated.end())
         if (rt::SceneObject* markerObject = marker->second.Get()) markerObject->SetActive(false);
-    checkTargetNum.clear();
+    Play().checkTargetNum.clear();
     EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
     // Facing the user: the camera's yaw turned half round, without pitch or roll.
     const glm::vec3 forward = camera.transform().forward();
     const float yaw = std::atan2(forward.x, forward.z);
     placed->transform().SetRotation(glm::angleAxis(yaw + glm::pi<float>(), glm::vec3(0, 1, 0)));
-    GetData("click_show_model", pattern.name.value_or(""), std::to_string(second), EventId());
+    GetData("click_show_model", pattern.name.value_or(""), std::to_string(Play().second), EventId());
     // Without an audio manager the model is shown all the same, silently.
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         AudioManager::Clip clip = model.audioClip;
@@ -156,29 +156,30 @@ void MainSceneLogic::Reveal(const ModelPosition& model, rt::SceneObject* placed,
 void MainSceneLogic::Guide()
 {
     const char* const keys[] = {"tip_recog1", "tip_recog2", "tip_recog3"};
-    if (second < 20) {
-        const std::size_t entry = second < 10 ? 0 : (second < 15 ? 1 : 2);
+    if (Play().second < 20) {
+        const std::size_t entry = Play().second < 10 ? 0 : (Play().second < 15 ? 1 : 2);
         EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, entry), std::string(keys[entry]), events::Texts{});
         return;
     }
-    if (Arrow::second >= 11 && !getedModelList.empty()) {
-        for (const ModelPosition& listed : getedModelList) {
+    Arrow* pointer = arrowTar.Get();
+    if (pointer && pointer->second >= 11 && !Play().getedModelList.empty()) {
+        for (const ModelPosition& listed : Play().getedModelList) {
             const int num = listed.locationNum;
-            if (!m_ModelTemplateDictionary.contains(num) || m_InstantiatedNameDictionary.contains(num)) continue;
-            if (Listed(checkTargetNum, num)) continue;
-            const auto placed = m_Instantiated.find(num);
-            rt::SceneObject* object = placed == m_Instantiated.end() ? nullptr : placed->second.Get();
-            target = object;
-            arrowTar->SetTarget(object);
-            arrowTar->SetTargetName(num);
-            checkTargetNum += ";" + std::to_string(num);
+            if (!Play().m_ModelTemplateDictionary.contains(num) || Play().m_InstantiatedNameDictionary.contains(num)) continue;
+            if (Listed(Play().checkTargetNum, num)) continue;
+            const auto placed = Play().m_Instantiated.find(num);
+            rt::SceneObject* object = placed == Play().m_Instantiated.end() ? nullptr : placed->second.Get();
+            Play().target = object;
+            pointer->SetTarget(object);
+            pointer->SetTargetName(num);
+            Play().checkTargetNum += ";" + std::to_string(num);
             break;
         }
     }
     const EventConfig& config = Configuration(*this);
     if (!config.guideDirectionTip) throw std::runtime_error("the configuration has no direction tip");
     EventManager::EventTrigger(events::SetTipText, static_cast<const TipPanel&>(*config.guideDirectionTip),
-                               std::string("tip_direction"), events::Texts{Arrow::direction, Arrow::relativePos});
+                               std::string("tip_direction"), pointer ? events::Texts{pointer->direction, pointer->relativePos} : events::Texts{"", ""});
 }
 
 void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& args)
@@ -188,7 +189,7 @@ void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& 
     if (!object) return;
     // A round that has ended (time-out, last find, exit) stays as it ended: a tap that arrives
     // later, even in the same frame, counts nothing.
-    if (!showed || pause) {
+    if (!Play().showed || Play().pause) {
         Logger::Log(object->name + ":Clicked after the round");
         return;
     }
@@ -200,7 +201,7 @@ void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& 
     AvatarClicked(controller);
     if (auto* listener = object->GetComponent<FrameEventListener>())
         FrameEventListenerExtend::RemoveClick(*listener, {this, &MainSceneLogic::ObjInteracted}, false, {});
-    SetFindedObjNum(findedObjNum + 1);
+    SetFindedObjNum(Play().findedObjNum + 1);
     if (!controller || !controller->modelPosition) return;
     const std::string clickAniName = Pattern(*controller->modelPosition).clickAniName.value_or("");
     const auto cut = clickAniName.find('_');
@@ -213,16 +214,16 @@ void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& 
 void MainSceneLogic::AvatarClicked(AvatarController* avatarCntroller)
 {
     Logger::Log("AvatarClicked");
-    if (!showed || !avatarCntroller || !avatarCntroller->modelPosition) return;
+    if (!Play().showed || !avatarCntroller || !avatarCntroller->modelPosition) return;
     try {
         const ModelPosition& model = *avatarCntroller->modelPosition;
-        currentModelNum = model.locationNum;
+        Play().currentModelNum = model.locationNum;
         DoclickModel(avatarCntroller);
         if (avatarCntroller->animator) {
             const std::string name = Pattern(model).name.value_or("");
             avatarCntroller->Play("Play", "click", 1.05f, [self = rt::Ref<MainSceneLogic>(this), name] {
                 if (MainSceneLogic* logic = self.Get())
-                    logic->GetData("click_model", name, std::to_string(logic->second), EventId());
+                    logic->GetData("click_model", name, std::to_string(logic->Play().second), EventId());
             });
         }
     } catch (const std::exception& error) {
@@ -232,12 +233,12 @@ void MainSceneLogic::AvatarClicked(AvatarController* avatarCntroller)
 
 void MainSceneLogic::DoclickModel(AvatarController* controller)
 {
-    if (!showed || !controller || !controller->modelPosition) return;
+    if (!Play().showed || !controller || !controller->modelPosition) return;
     const ModelPosition& model = *controller->modelPosition;
-    clickdelay = 0;
-    awardNum.push_back(model.patternSign.value_or(""));
+    Play().clickdelay = 0;
+    Play().awardNum.push_back(model.patternSign.value_or(""));
     Logger::Log("DoclickModel:" + Pattern(model).name.value_or("") + ";" + std::to_string(model.locationNum));
-    currentModelNum = model.locationNum;
+    Play().currentModelNum = model.locationNum;
     EventManager::EventTrigger(events::SetTip, Pattern(model).promptWord.value_or(""));
 }
 
@@ -259,8 +260,8 @@ void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
     for (rt::MeshRenderer* renderer : renderers) gather(renderer);
     if (!obj.GetComponent<rt::MeshRenderer>()) Logger::Log("materialsList.Count：" + std::to_string(data.materials.size()));
     const std::vector<std::shared_ptr<rt::Material>> materials = data.materials;
-    modelMaterialDatas.push_back(std::move(data));
-    Logger::Log("modelMaterialDatas.Count：" + std::to_string(modelMaterialDatas.size()));
+    Play().modelMaterialDatas.push_back(std::move(data));
+    Logger::Log("modelMaterialDatas.Count：" + std::to_string(Play().modelMaterialDatas.size()));
 
     rt::TweenEngine& tweens = rt::TweenEngine::Current();
     for (std::size_t i = 0; i < materials.size(); ++i) {
@@ -280,11 +281,11 @@ void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
             continue;
         }
         if (i == 0)
-            tween->OnComplete([object = rt::Ref<rt::SceneObject>(&obj), done, locationNum, name] {
+            tween->OnComplete([self = rt::Ref<MainSceneLogic>(this), object = rt::Ref<rt::SceneObject>(&obj), done, locationNum, name] {
                 if (rt::SceneObject* target = object.Get()) {
                     Logger::Log(target->name + done);
                     target->SetActive(false);
-                    modelEvents.Invoke("dissolved", locationNum, name);
+                    if (MainSceneLogic* logic = self.Get()) logic->modelEvents.Invoke("dissolved", locationNum, name);
                 }
             });
     }

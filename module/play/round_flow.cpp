@@ -14,10 +14,8 @@
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_over_window.h"
 #include "module/ui/windows/window_text.h"
-#include "runtime/ar/ar_anchor.h"
 #include "runtime/ar/ar_tracked_image_manager.h"
 #include "runtime/assets/sprite.h"
-#include "runtime/core/application.h"
 #include "runtime/core/scene_object.h"
 
 namespace arhunt {
@@ -38,26 +36,17 @@ void ClearBackgroundMusic()
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->ClearBGAudio();
 }
 
-// Makes the object inactive and destroys it at the end of the frame.
-void Remove(const rt::Ref<rt::SceneObject>& held)
-{
-    if (rt::SceneObject* object = held.Get()) {
-        object->SetActive(false);
-        rt::Application::Current().Destroy(object);
-    }
-}
-
 }  // namespace
 
 void MainSceneLogic::SetCurrentSecond(int value)
 {
-    EventManager::EventTrigger(events::SetCountDown, value, pause);
-    currentSecond = value;
+    EventManager::EventTrigger(events::SetCountDown, value, Play().pause);
+    Play().currentSecond = value;
 }
 
 void MainSceneLogic::SetFindedObjNum(int value)
 {
-    findedObjNum = value;
+    Play().findedObjNum = value;
     showFindCountText();
 }
 
@@ -65,21 +54,21 @@ void MainSceneLogic::showFindCountText()
 {
     std::string content;
     if (resultData && resultData->leaveTreasureTip) content = resultData->leaveTreasureTip->content.value_or("");
-    EventManager::EventTrigger(events::SetToptipText, content, countTreasure - findedObjNum);
+    EventManager::EventTrigger(events::SetToptipText, content, countTreasure - Play().findedObjNum);
 }
 
 void MainSceneLogic::StopCountDown()
 {
-    pause = true;
+    Play().pause = true;
     onTimesUp();
 }
 
-void MainSceneLogic::stopSearching() { pause = true; }
+void MainSceneLogic::stopSearching() { Play().pause = true; }
 
 void MainSceneLogic::startSearching(int sec)
 {
-    if (!showed) return;
-    pause = false;
+    if (!Play().showed) return;
+    Play().pause = false;
     ShowElement("TimerText");
     SetCurrentSecond(sec);
 }
@@ -94,14 +83,14 @@ void MainSceneLogic::onEnterDoor()
     EventManager::EventTrigger(events::SetAdv, config.advertList.value_or(std::vector<AdvertList>{}), 5.0f);
     ShowElement("EnterPanel");
     EventManager::EventTrigger(events::SetEnterText, std::make_shared<CountDown>(5, "Start", 1.0f, 1.3f, 1.0f),
-                               events::Callback([self = rt::Ref<MainSceneLogic>(this), play = playNumber] {
-                                   if (MainSceneLogic* logic = self.Get()) logic->RoundStart(play);
+                               events::Callback([self = rt::Ref<MainSceneLogic>(this), number = round.Number()] {
+                                   if (MainSceneLogic* logic = self.Get()) logic->RoundStart(number);
                                }));
 }
 
-void MainSceneLogic::RoundStart(std::uint64_t play)
+void MainSceneLogic::RoundStart(std::uint64_t number)
 {
-    if (play != playNumber) return;
+    if (number != round.Number()) return;
     SetFindedObjNum(0);
     HideElement("EnterPanel");
     ShowElement("ScanPanel");
@@ -109,42 +98,42 @@ void MainSceneLogic::RoundStart(std::uint64_t play)
     if (tips.empty()) Logger::Log("RoundStart: the configuration has no guide tip");
     EventManager::EventTrigger(events::SetTipText, tips.empty() ? TipPanel{} : static_cast<TipPanel>(tips.front()),
                                std::string("tip_recog1"), events::Texts{});
-    showed = true;
+    Play().showed = true;
     startSearching(maxCountDown);
 }
 
 void MainSceneLogic::onTimesUp()
 {
-    if (!showed) return;
-    showed = false;
-    if (second > maxCountDown - 2)
-        GetData("click_time_out", "treasure", std::to_string(findedObjNum), EventId());
+    if (!Play().showed) return;
+    Play().showed = false;
+    if (Play().second > maxCountDown - 2)
+        GetData("click_time_out", "treasure", std::to_string(Play().findedObjNum), EventId());
     else
-        GetData("click_finish", "time", std::to_string(second), EventId());
+        GetData("click_finish", "time", std::to_string(Play().second), EventId());
     onOutDoor();
 }
 
 void MainSceneLogic::onOutDoor()
 {
-    if (findedObjNum == countTreasure) {
+    if (Play().findedObjNum == countTreasure) {
         ShowOver();
         return;
     }
-    delayTask = StartTask(DoSetDelay(0.2f, [this, play = playNumber] {
-        HandJob([this, play] { ShowTimeUp(play); });
+    delayTask = StartTask(DoSetDelay(0.2f, [this, number = round.Number()] {
+        HandJob([this, number] { ShowTimeUp(number); });
     }));
 }
 
-void MainSceneLogic::ShowTimeUp(std::uint64_t play)
+void MainSceneLogic::ShowTimeUp(std::uint64_t number)
 {
-    if (play != playNumber) return;
+    if (number != round.Number()) return;
     ShowElement("EnterPanel");
     std::string timeUpText;
     if (resultData && resultData->arViewWindow) timeUpText = resultData->arViewWindow->timeUpText.value_or("");
     EventManager::EventTrigger(events::SetEnterText, std::make_shared<CountDown>(0, timeUpText, 1.0f, 1.3f, 1.0f),
-                               events::Callback([self = rt::Ref<MainSceneLogic>(this), play] {
+                               events::Callback([self = rt::Ref<MainSceneLogic>(this), number] {
                                    MainSceneLogic* logic = self.Get();
-                                   if (!logic || play != logic->playNumber) return;
+                                   if (!logic || number != logic->round.Number()) return;
                                    HideElement("EnterPanel");
                                    logic->ShowOver();
                                }));
@@ -152,8 +141,8 @@ void MainSceneLogic::ShowTimeUp(std::uint64_t play)
 
 void MainSceneLogic::ShowOver()
 {
-    pause = true;
-    showed = false;
+    Play().pause = true;
+    Play().showed = false;
     ClearBackgroundMusic();
     HideElement("TimerText");
     HideElement("ScanPanel");
@@ -162,16 +151,16 @@ void MainSceneLogic::ShowOver()
     UI_OverWindow* over = ui ? ui->Show<UI_OverWindow>(-1) : nullptr;
 
     const bool playsLeft = attendedTimes < maxTodayPlayTimes;
-    const std::size_t entry = findedObjNum > 0 ? 1 : (playsLeft ? 0 : 2);
+    const std::size_t entry = Play().findedObjNum > 0 ? 1 : (playsLeft ? 0 : 2);
     events::Callback confirm;
     const rt::Ref<MainSceneLogic> self(this);
-    if (findedObjNum > 0) {
+    if (Play().findedObjNum > 0) {
         confirm = [self] {
             MainSceneLogic* logic = self.Get();
             if (!logic) return;
             Logger::Log("click-前往領獎");
             logic->GetData("click_receive_redpack", "", "", EventId());
-            if (ARManager* ar = ARManager::Instance.Get()) ar->OpenAwardActivity(logic->awardNum);
+            if (ARManager* ar = ARManager::Instance.Get()) ar->OpenAwardActivity(logic->Play().awardNum);
         };
     } else if (playsLeft) {
         confirm = [self] {
@@ -197,47 +186,14 @@ void MainSceneLogic::ShowOver()
         Logger::Log("ShowOver: the result window cannot be shown");
         return;
     }
-    over->SetOver(findedObjNum, tip.titleText.value_or(""),
-                  window_text::ReplaceAll(tip.contentTop.value_or(""), "{}", std::to_string(findedObjNum)),
+    over->SetOver(Play().findedObjNum, tip.titleText.value_or(""),
+                  window_text::ReplaceAll(tip.contentTop.value_or(""), "{}", std::to_string(Play().findedObjNum)),
                   tip.contentBottom.value_or(""), sprite, confirm, tip.confirmText.value_or(""));
 }
 
-void MainSceneLogic::RemoveAllAnchors()
-{
-    for (const auto& anchor : m_Anchors) {
-        try {
-            if (rt::ARAnchor* held = anchor.Get()) rt::Application::Current().Destroy(&held->sceneObject());
-        } catch (const std::exception& error) {
-            Logger::Log(std::string("RemoveAllAnchors: ") + error.what());
-        }
-    }
-    m_Anchors.clear();
-}
+void MainSceneLogic::RemoveAllAnchors() { round.RemoveAnchors(); }
 
-void MainSceneLogic::ClearPlay()
-{
-    ++playNumber;
-    StopTask(modelRequestTask);
-    requestedModels.clear();
-    RemoveAllAnchors();
-    for (const auto& [num, marker] : mTri_Instantiated) Remove(marker);
-    mTri_Instantiated.clear();
-    for (const auto& [num, placed] : m_Instantiated) {
-        if (!placed) continue;
-        const auto loaded = m_ModelTemplateDictionary.find(num);
-        const bool named = loaded != m_ModelTemplateDictionary.end() && loaded->second.patternEntity;
-        Remove(placed);
-        modelEvents.Invoke("destroyed", num, named ? loaded->second.patternEntity->name.value_or("") : "");
-    }
-    m_Instantiated.clear();
-    awardNum.clear();
-    getedModelList.clear();
-    m_ModelTemplateDictionary.clear();
-    m_InstantiatedNameDictionary.clear();
-    modelMaterialDatas.clear();
-    modelRetryPause.clear();
-    imageRetryPause.clear();
-}
+void MainSceneLogic::ClearPlay() { round.Next(); }
 
 void MainSceneLogic::PlayAgain()
 {
@@ -245,10 +201,6 @@ void MainSceneLogic::PlayAgain()
         cache->modelCacheEvent.Remove({this, &MainSceneLogic::OnModelLoaded});
         cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});
     }
-    snaped = false;
-    created = false;
-    showed = false;
-    pause = false;
     // Off until the images are in again under their new names.
     if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager) ar->arTrackedImageManager->SetEnabled(false);
     ClearBackgroundMusic();
@@ -271,14 +223,9 @@ void MainSceneLogic::OnDestroy()
         cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});
     }
     ClearPlay();
-    m_Vector3MapDictionary.clear();
     TimesUpEvent::UnRegister({this, &MainSceneLogic::onTimesUp});
     EnterDoorEvent::UnRegister({this, &MainSceneLogic::onEnterDoor});
     OutDoorEvent::UnRegister({this, &MainSceneLogic::onOutDoor});
-    snaped = false;
-    created = false;
-    showed = false;
-    pause = false;
     ClearBackgroundMusic();
     Logger::Log("!!!!!!!!!!!!!!!!!OnDestroy");
 }

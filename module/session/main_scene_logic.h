@@ -2,8 +2,12 @@
 // left: the start-up (waiting for the host's session, the play-log, configuration and
 // trigger-image queries, the panel pictures and the allowance), the arrangement query of each
 // play, the menu and exit handlers, the usage beacon, and the hunt itself (image tracking,
-// placement, play loop and round flow, in module/play/). It talks to the windows only through the
-// event bus and to the host only through the AR manager.
+// placement, play loop and round flow, in module/play/). It keeps the operations peers name and
+// forwards to its parts, which own their state: the start-up under way (StartUpQueries), the
+// beacon's reports (UsageBeacon), the placing (ModelPlacement) and the play under way (PlayRound
+// with its PlayState);
+// docs/session-parts.md. It talks to the windows only through the event bus and to the host only
+// through the AR manager.
 #pragma once
 
 #include <array>
@@ -12,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,13 +25,18 @@
 #include "module/frame/logic_manager_base.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/play/model_placement.h"
+#include "module/play/play_round.h"
+#include "module/play/play_state.h"
 #include "module/play/scan_reach.h"
 #include "module/records/event_config.h"
 #include "module/records/event_image_data.h"
 #include "module/records/event_log_info.h"
 #include "module/records/model_material_data.h"
 #include "module/records/model_position.h"
-#include "module/session/usage_report_queue.h"
+#include "module/records/server_queries.h"
+#include "module/session/start_up_queries.h"
+#include "module/session/usage_beacon.h"
 #include "module/services/arg_array.h"
 #include "runtime/core/atomic_string.h"
 #include "runtime/core/delegate.h"
@@ -55,44 +63,15 @@ public:
     // Preferences key written once the start-up has run.
     static constexpr const char* _hasDisplayedStartInfoKey = "HasDisplayedStartInfo";
 
-    // Class-wide state.
-    // The position grid: locationNum -> point.
-    static inline std::map<int, glm::vec3> m_Vector3MapDictionary;
-    // Models already revealed in this play.
-    static inline std::map<int, std::string> m_InstantiatedNameDictionary;
-    // Placed model objects and hidden marker objects of this play, by locationNum.
-    static inline std::map<int, rt::Ref<rt::SceneObject>> m_Instantiated;
-    static inline std::map<int, rt::Ref<rt::SceneObject>> mTri_Instantiated;
-    // The arrangement of this play has been requested (a play is under way for the menu);
-    // cleared by every successful play-log answer and by the replay.
-    static inline bool created = false;
-    // A play's search is running.
-    static inline bool showed = false;
-
-    // The arrangement as the server sent it, in server order.
-    std::vector<ModelPosition> getedModelList;
-    // One anchor per placed model.
-    std::vector<rt::Ref<rt::ARAnchor>> m_Anchors;
-    // Loaded models of this play by locationNum.
-    std::map<int, ModelPosition> m_ModelTemplateDictionary;
-    // Panel pictures by their tag; none stored for a picture that could not be fetched.
+    // Panel pictures by their tag; none stored for a picture that could not be fetched. Each one
+    // that arrives is handed to the title window with "SetPanelPicture".
     std::map<std::string, std::shared_ptr<rt::Texture>> m_PanelImageDic;
     // The marker template "Prefabs/Arrow", loaded before the first frame.
     std::shared_ptr<rt::Template> arrow;
     // The QR screen was asked for during a play; the exit dialog's leave then opens it.
     bool exitFromQr = false;
-    // The model in view or last tapped.
-    int currentModelNum = -1;
-    // Seconds played, and the time gathered toward the next second.
-    int second = 0;
-    float totalTime = 0.0f;
-    // The direction pointer and its target.
-    rt::Ref<rt::SceneObject> target;
+    // The direction pointer.
     rt::Ref<Arrow> arrowTar;
-    // Pointer targets already used.
-    std::string checkTargetNum;
-    // Seconds since the last tap.
-    int clickdelay = 3;
     // Radii of the near and far probes in front of the camera, metres.
     float scanDistanceStart = kScanDistanceStart;
     float scanDistanceEnd = kScanDistanceEnd;
@@ -100,15 +79,8 @@ public:
     int maxTodayPlayTimes = 0;
     int attendedTimes = 0;
     int maxCountDown = 0;
-    // Seconds left in the play.
-    int currentSecond = 0;
-    // Finds that end a play, and finds in this play.
+    // Finds that end a play.
     int countTreasure = 0;
-    int findedObjNum = 0;
-    // A trigger image has been recognised in this play.
-    bool snaped = false;
-    // Countdown and scan stopped.
-    bool pause = false;
     // Trigger images of the event, and those added to the tracker so far (never reset).
     int augmentTotal = 0;
     int augmentAdded = 0;
@@ -118,7 +90,8 @@ public:
     float cy = 0.0f;
     float offsetw = 0.0f;
     float offseth = 0.0f;
-    // The scan frame's corners in screen pixels: bottom left, top left, top right, bottom right.
+    // The scan frame's corners in screen pixels: bottom left, top left, top right, bottom right;
+    // read from the AR view by every trigger-image query.
     std::array<glm::vec3, 4> corners{};
     // Length of a dissolve, seconds.
     float disappearDuration = 2.0f;
@@ -126,13 +99,10 @@ public:
     std::optional<InfoData> infoData;
     std::optional<EventConfig> resultData;
     std::optional<TrigglerImage> trigglerImage;
-    // Materials of dissolving objects.
-    std::vector<ModelMaterialData> modelMaterialDatas;
     // The timer's texts before and after the seconds left; lastCountDown from 10 seconds down.
+    // Handed to the AR view with "SetCountDownTexts".
     std::vector<std::string> normalCountDown;
     std::vector<std::string> lastCountDown;
-    // Award signs of the tapped models, in tap order.
-    std::vector<std::string> awardNum;
     // The most recently started delay task.
     rt::TaskHandle delayTask;
 
@@ -168,6 +138,8 @@ public:
     void showTodayTimes();
     // The trigger-image query.
     void GetEventLogin();
+    // Reads the scan frame's corners from the AR view, if it is there.
+    void TakeScanFrame();
     // The arrangement query, once per play after a recognition.
     void GetEventDetail();
 
@@ -214,9 +186,6 @@ private:
     using Send = void (MainSceneLogic::*)();
     using AnswerHandler = void (MainSceneLogic::*)(const HttpResponse&);
 
-    rt::Task<> Report(std::string url);
-    // Starts the waiting reports while fewer than the most are out (docs/beacon.md).
-    void SendReports();
     // The start-up job that the waiting thread hands over, and the work after it.
     void OnSessionArrived();
     void StartUpWork();
@@ -239,35 +208,22 @@ private:
                                               const std::optional<std::string>& url) const;
 
     // The callback of a query sent now: it runs `handler` only while this start-up is current.
-    HttpHelperPostGetCallback Answer(const char* query, AnswerHandler handler);
+    HttpHelperPostGetCallback Answer(const ServerQuery& query, AnswerHandler handler);
     // Sends a failed query again, at once or once its pause has passed (docs/startup.md).
-    void Retry(const char* query, Send send);
+    void Retry(const ServerQuery& query, Send send);
     // The same through a job, running `first` before it.
-    void RetryAsJob(const char* query, Send send, std::function<void()> first = {});
-    rt::Task<> SendLater(double seconds, Send send);
-    // A successful answer of `query`: its next retry pause starts short again.
-    void Succeeded(const char* query);
+    void RetryAsJob(const ServerQuery& query, Send send, std::function<void()> first = {});
     // Runs `job` as a job of the main-thread queue while this start-up is current.
     void HandJob(std::function<void()> job);
 
-    // The current waiting thread; a newer start-up supersedes an older one's job.
-    std::jthread waitingThread;
-    std::uint64_t startGeneration = 0;
-    // Retry pacing per query: when it was last sent, its current pause and a retry waiting.
-    struct RetryPace {
-        double lastSent = -1.0e9;
-        double pause = 0.0;
-        int failures = 0;  // in a row; the query gives up at a bound (docs/startup.md)
-        rt::TaskHandle pending;
-    };
-    std::map<std::string, RetryPace, std::less<>> retryPace;
+    // The start-up under way: its waiting thread, token and paced retries.
+    StartUpQueries startUp{*this};
     // The panel pictures' request round (a newer one drops the older one's pictures) and the
     // address each stored picture came from.
     std::uint64_t panelRound = 0;
     std::map<std::string, std::string> panelImageUrl;
-    // Usage reports waiting and out; shared with the report tasks, which may end after the controller.
-    std::shared_ptr<UsageReportQueue> reports = std::make_shared<UsageReportQueue>();
-    static constexpr int kReportTimeout = 10;
+    // The usage reports under way.
+    UsageBeacon beacon{*this};
     // The arrangement query as last sent, for the log.
     std::string arrangementUrl;
 
@@ -276,10 +232,14 @@ public:
     // What becomes of the play's models, for observers such as the desktop host's trace: the
     // event ("requested", "placed", "revealed", "tapped", "dissolved", "destroyed"), the place
     // and the pattern's name.
-    static inline rt::Delegate<const std::string&, int, const std::string&> modelEvents;
+    rt::Delegate<const std::string&, int, const std::string&> modelEvents;
+    // The current play's state; a replay makes a new one.
+    PlayState& Play() { return round.State(); }
+    const PlayState& Play() const { return round.State(); }
     // Image tracking: the step queued when a trigger image is recognised.
     void RecognitionStep();
-    // Placement.
+    // Placement (the grid and the placing are the part ModelPlacement).
+    const ModelPlacement& Placement() const { return placement; }
     void CreateEnterZero();
     void CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition);
     // Play loop and taps.
@@ -289,10 +249,10 @@ public:
     void DoclickModel(AvatarController* controller);
     void ObjHideEffect(rt::SceneObject& obj);
     // Round flow.
-    int CurrentSecond() const { return currentSecond; }
+    int CurrentSecond() const { return Play().currentSecond; }
     // Raises "SetCountDown" with the value and the pause flag, then stores it.
     void SetCurrentSecond(int value);
-    int FindedObjNum() const { return findedObjNum; }
+    int FindedObjNum() const { return Play().findedObjNum; }
     void SetFindedObjNum(int value);
     void showFindCountText();
     void stopSearching();
@@ -308,37 +268,14 @@ private:
     void Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera);
     // The tip when nothing is in view, by the seconds played; the pointer's retarget after 20.
     void Guide();
-    rt::Task<> ModelRequests(std::vector<std::shared_ptr<ModelPosition>> models);
-    void RoundStart(std::uint64_t play);
-    void ShowTimeUp(std::uint64_t play);
-    // The models requested in this play: a report for any other record (one still in flight
-    // when a replay began) is dropped.
-    bool RequestedInThisPlay(const std::shared_ptr<ModelPosition>& modelPosition) const;
-    // Destroys the play's objects and empties its tables (replay and teardown).
+    void RoundStart(std::uint64_t number);
+    void ShowTimeUp(std::uint64_t number);
+    // Destroys the play's objects and drops its state for a new one (replay and teardown).
     void ClearPlay();
-    // A failed download is asked for again after a pause that doubles with each failure of the
-    // same model or image, from a quarter of a second up to 8 seconds, a bounded number of times
-    // (docs/hunt.md).
-    // A download that failed kMostDownloadFailures times in a row is given up (logged).
-    struct DownloadRetry {
-        double pause = 0.0;
-        int failures = 0;
-    };
-    static constexpr int kMostDownloadFailures = 12;
-    // The pause before the next try, or none when the download is given up.
-    static std::optional<double> NextPause(DownloadRetry& retry);
-    rt::Task<> AskAgain(double seconds, std::function<void()> request);
-    std::map<const ModelPosition*, DownloadRetry> modelRetryPause;
-    std::map<std::string, DownloadRetry> imageRetryPause;
-
-    // Draws the grid's offsets.
-    std::mt19937 positionRandom{std::random_device{}()};
-    // The model requests of this play, stopped by a replay or the teardown.
-    rt::TaskHandle modelRequestTask;
-    std::vector<std::shared_ptr<ModelPosition>> requestedModels;
-    // Counts plays: a continuation of an earlier play (an entry countdown, the time-up display)
-    // finds it changed and does nothing.
-    std::uint64_t playNumber = 0;
+    // The play's models placed: the grid, the model requests and the placing.
+    ModelPlacement placement{*this};
+    // The play under way and the count of plays.
+    PlayRound round{*this};
 };
 
 }  // namespace arhunt

@@ -33,8 +33,8 @@ void MainSceneLogic::RegisterEventListener()
 
 void MainSceneLogic::BackButtonClick()
 {
-    if (created) {
-        pause = true;
+    if (Play().created) {
+        Play().pause = true;
         ShowExitWindow();
         return;
     }
@@ -44,9 +44,9 @@ void MainSceneLogic::BackButtonClick()
 
 void MainSceneLogic::QRButtonClick()
 {
-    if (created) {
+    if (Play().created) {
         exitFromQr = true;
-        pause = true;
+        Play().pause = true;
         ShowExitWindow();
         return;
     }
@@ -105,14 +105,14 @@ void MainSceneLogic::LeaveAction()
         if (ARManager* ar = Host()) ar->OpenQRActivity();
         return;
     }
-    HandReport("click_go_back", currentSecond > maxCountDown - 1 ? "false" : "true", std::to_string(second));
+    HandReport("click_go_back", Play().currentSecond > maxCountDown - 1 ? "false" : "true", std::to_string(Play().second));
     Leave();
 }
 
 void MainSceneLogic::StayAction()
 {
     exitFromQr = false;
-    if (showed) startSearching(currentSecond);
+    if (Play().showed) startSearching(Play().currentSecond);
 }
 
 void MainSceneLogic::HandReport(std::string tea, std::string tel, std::string tev)

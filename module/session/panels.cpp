@@ -40,6 +40,9 @@ events::Image WholePicture(std::shared_ptr<rt::Texture> picture)
 
 void MainSceneLogic::DownLoadPanelsImages(const EventConfig& data, std::function<void()> showFirstImage)
 {
+    // The title window keeps the advert pictures it is handed: it drops them with ours.
+    for (const auto& [tag, picture] : m_PanelImageDic)
+        if (picture) EventManager::EventTrigger(events::SetPanelPicture, tag, events::Image{});
     m_PanelImageDic.clear();
     panelImageUrl.clear();
     const std::uint64_t round = ++panelRound;
@@ -71,6 +74,7 @@ void MainSceneLogic::DownLoadPanelsImages(const EventConfig& data, std::function
                                    if (!logic->m_PanelImageDic.contains(name)) {
                                        // Named by its tag, so that a trace tells the pictures apart.
                                        if (picture && picture->name.empty()) picture->name = name;
+                                       if (picture) EventManager::EventTrigger(events::SetPanelPicture, name, WholePicture(picture));
                                        logic->m_PanelImageDic[name] = std::move(picture);
                                        logic->panelImageUrl[name] = address;
                                    }
@@ -130,6 +134,7 @@ void MainSceneLogic::AllowanceCheck()
     const ArViewWindow view = resultData->arViewWindow.value_or(ArViewWindow{});
     normalCountDown = SplitAtBraces(view.tipDescription.value_or(""));
     lastCountDown = SplitAtBraces(view.tipDescriptionLast.value_or(""));
+    EventManager::EventTrigger(events::SetCountDownTexts, normalCountDown, lastCountDown);
     try {
         ShowFirstTipImage();
         showTodayTimes();

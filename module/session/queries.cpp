@@ -8,14 +8,15 @@
 #include "module/frame/logger.h"
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
+#include "module/records/server_queries.h"
 #include "module/session/answer_bounds.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_catalogue.h"
+#include "module/ui/ui_manager.h"
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_title_window.h"
 #include "runtime/core/screen.h"
-#include "runtime/core/time.h"
 #include "runtime/web/url_encoding.h"
 
 namespace arhunt {
@@ -23,18 +24,11 @@ namespace {
 
 constexpr const char* kNetworkError = "網路不好，請檢查網路狀態";
 constexpr const char* kUnreadable = "載入中，請稍等";
-constexpr int kQueryTimeout = 3;
-constexpr int kArrangementTimeout = 5;
-// The pause before a failed query is sent again: the first, and the longest it grows to.
-constexpr double kFirstRetryPause = 0.5;
-constexpr double kLongestRetryPause = 4.0;
-// Failures of one query in a row after which it is no longer sent (about two minutes of tries).
-constexpr int kMostQueryFailures = 30;
 
-constexpr const char* kPlayLog = "queryEventLogInfo";
-constexpr const char* kConfiguration = "EventConfig";
-constexpr const char* kTriggerImages = "arConfig";
-constexpr const char* kArrangement = "queryEventArrangeInfo";
+using queries::kArrangement;
+using queries::kConfiguration;
+using queries::kPlayLog;
+using queries::kTriggerImages;
 
 const std::string& Empty()
 {
@@ -47,11 +41,16 @@ const std::string& EventId(const ARManager* ar) { return ar ? ar->eventId : Empt
 std::string DeviceId(const ARManager* ar) { return ar ? ar->DeviceId() : std::string(); }
 std::string RequestId(const ARManager* ar) { return ar ? ar->uuid : std::string(); }
 
-std::string Query(std::initializer_list<std::pair<const char*, std::string>> keys)
+// The query's path with its keys and `values`, in the table's order.
+std::string QueryUrl(const ServerQuery& query, std::initializer_list<std::string> values)
 {
-    std::string query;
-    for (const auto& [key, value] : keys) query += key + rt::EscapeUrlValue(value);
-    return query;
+    std::string url(query.path);
+    std::size_t i = 0;
+    for (const std::string& value : values) {
+        url += (i == 0 ? "?" : "&") + std::string(query.keys.at(i)) + "=" + rt::EscapeUrlValue(value);
+        ++i;
+    }
+    return url;
 }
 
 void HideErrorText() { EventManager::EventTrigger(events::HideUIElement, typeid(UI_TitleWindow), "ErrorText"); }
@@ -65,12 +64,12 @@ void HideSplash()
 
 }  // namespace
 
-HttpHelperPostGetCallback MainSceneLogic::Answer(const char* query, AnswerHandler handler)
+HttpHelperPostGetCallback MainSceneLogic::Answer(const ServerQuery& query, AnswerHandler handler)
 {
-    retryPace[query].lastSent = rt::Time::time();
-    return [self = rt::Ref<MainSceneLogic>(this), generation = startGeneration, handler](const HttpResponse& response) {
+    startUp.Sent(query);
+    return [self = rt::Ref<MainSceneLogic>(this), generation = startUp.Generation(), handler](const HttpResponse& response) {
         MainSceneLogic* logic = self.Get();
-        if (logic && logic->startGeneration == generation) (logic->*handler)(response);
+        if (logic && logic->startUp.IsCurrent(generation)) (logic->*handler)(response);
     };
 }
 
@@ -78,50 +77,23 @@ void MainSceneLogic::HandJob(std::function<void()> job)
 {
     MainThreadDispatcher* dispatcher = MainThreadDispatcher::wkr.Get();
     if (!dispatcher) return;
-    dispatcher->AddJob([self = rt::Ref<MainSceneLogic>(this), generation = startGeneration, job = std::move(job)] {
+    dispatcher->AddJob([self = rt::Ref<MainSceneLogic>(this), generation = startUp.Generation(), job = std::move(job)] {
         MainSceneLogic* logic = self.Get();
-        if (logic && logic->startGeneration == generation) job();
+        if (logic && logic->startUp.IsCurrent(generation)) job();
     });
 }
 
-void MainSceneLogic::Retry(const char* query, Send send)
+void MainSceneLogic::Retry(const ServerQuery& query, Send send)
 {
-    RetryPace& pace = retryPace[query];
-    StopTask(pace.pending);
-    if (++pace.failures >= kMostQueryFailures) {
-        Logger::Log(std::string(query) + ": no usable answer after " + std::to_string(pace.failures) +
-                    " tries; not sent again in this start-up");
-        SetErrorText(kNetworkError);
-        return;
-    }
-    pace.pause = pace.pause <= 0.0 ? kFirstRetryPause : std::min(pace.pause * 2.0, kLongestRetryPause);
-    const double wait = pace.lastSent + pace.pause - rt::Time::time();
-    if (wait <= 0.0) {
-        (this->*send)();
-        return;
-    }
-    pace.pending = StartTask(SendLater(wait, send));
+    startUp.Retry(query, [this, send] { (this->*send)(); }, [] { SetErrorText(kNetworkError); });
 }
 
-rt::Task<> MainSceneLogic::SendLater(double seconds, Send send)
+void MainSceneLogic::RetryAsJob(const ServerQuery& query, Send send, std::function<void()> first)
 {
-    co_await rt::WaitForSeconds{static_cast<float>(seconds)};
-    (this->*send)();
-}
-
-void MainSceneLogic::RetryAsJob(const char* query, Send send, std::function<void()> first)
-{
-    HandJob([this, query, send, first = std::move(first)] {
+    HandJob([this, &query, send, first = std::move(first)] {
         if (first) first();
         Retry(query, send);
     });
-}
-
-void MainSceneLogic::Succeeded(const char* query)
-{
-    RetryPace& pace = retryPace[query];
-    pace.pause = 0.0;
-    pace.failures = 0;
 }
 
 void MainSceneLogic::GetEventLogInfo()
@@ -142,9 +114,8 @@ void MainSceneLogic::GetEventLogInfo()
     }
     HttpHelper* http = HttpHelper::Instance.Get();
     if (!http) return;
-    const std::string url = "user/event/v2/queryEventLogInfo" +
-                            Query({{"?ssoUserId=", UserId(ar)}, {"&deviceId=", deviceId}, {"&eventId=", EventId(ar)}});
-    http->Get(url, RequestId(ar), Answer(kPlayLog, &MainSceneLogic::OnEventLogInfo), {}, kQueryTimeout);
+    const std::string url = QueryUrl(kPlayLog, {UserId(ar), deviceId, EventId(ar)});
+    http->Get(url, RequestId(ar), Answer(kPlayLog, &MainSceneLogic::OnEventLogInfo), {}, kPlayLog.timeoutSeconds);
 }
 
 void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
@@ -167,7 +138,7 @@ void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
         return;
     }
     if (answer.code == kResponseSuccess) {
-        Succeeded(kPlayLog);
+        startUp.Succeeded(kPlayLog);
         HideErrorText();
         infoData = *answer.result;
         infoData->attendedTimes = Bounded("attendedTimes", infoData->attendedTimes, 0, AnswerBounds::kMostPlays);
@@ -175,9 +146,9 @@ void MainSceneLogic::OnEventLogInfo(const HttpResponse& response)
         infoData->countDown = Bounded("countDown", infoData->countDown, 0, AnswerBounds::kLongestRound);
         attendedTimes = infoData->attendedTimes;
         maxCountDown = infoData->countDown;
-        currentSecond = infoData->countDown;
+        Play().currentSecond = infoData->countDown;
         maxTodayPlayTimes = infoData->countTimes;
-        created = false;
+        Play().created = false;
         HandJob([this] { GetARConfigData(); });
     } else if (answer.code == kResponseRefused) {
         SetTip(answer.message);
@@ -193,8 +164,9 @@ void MainSceneLogic::GetARConfigData()
     if (!http) return;
     const DeploySettings& deploy = DeploySettings::Current();
     const std::string url = (HttpHelper::isDev ? deploy.configServerStaging : deploy.configServer) +
-                            "/ar/config/zxr/EventConfig_" + rt::EscapeUrlValue(EventId(ar)) + ".json";
-    http->testGet(url, RequestId(ar), Answer(kConfiguration, &MainSceneLogic::OnARConfigData), {}, kQueryTimeout);
+                            std::string(kConfiguration.path) + rt::EscapeUrlValue(EventId(ar)) + ".json";
+    http->testGet(url, RequestId(ar), Answer(kConfiguration, &MainSceneLogic::OnARConfigData), {},
+                  kConfiguration.timeoutSeconds);
 }
 
 void MainSceneLogic::OnARConfigData(const HttpResponse& response)
@@ -217,7 +189,7 @@ void MainSceneLogic::OnARConfigData(const HttpResponse& response)
         return;
     }
     if (answer.code == kResponseSuccess) {
-        Succeeded(kConfiguration);
+        startUp.Succeeded(kConfiguration);
         Logger::Log("EventConfig_OK222");
         HideErrorText();
         resultData = *answer.result;
@@ -235,18 +207,27 @@ void MainSceneLogic::OnARConfigData(const HttpResponse& response)
     }
 }
 
+void MainSceneLogic::TakeScanFrame()
+{
+    const UIManager* ui = UIManager::Instance.Get();
+    const auto* view = ui ? ui->Find<UI_ARViewWindow>() : nullptr;
+    if (!view) return;
+    const rt::Rect frame = view->GetScanImage();
+    corners = {glm::vec3(frame.min.x, frame.min.y, 0), glm::vec3(frame.min.x, frame.max.y, 0),
+               glm::vec3(frame.max.x, frame.max.y, 0), glm::vec3(frame.max.x, frame.min.y, 0)};
+}
+
 void MainSceneLogic::GetEventLogin()
 {
     const int width = rt::Screen::width();
+    TakeScanFrame();
     cy = corners[0].y + (corners[1].y - corners[0].y) * 0.5f;
     offsetw = offseth = static_cast<float>((2 * width) / 6);
     const ARManager* ar = ARManager::Instance.Get();
     HttpHelper* http = HttpHelper::Instance.Get();
     if (!http) return;
-    const std::string url = "user/event/arConfig" + Query({{"?ssoUserId=", UserId(ar)},
-                                                            {"&deviceId=", DeviceId(ar)},
-                                                            {"&eventId=", EventId(ar)}});
-    http->Get(url, RequestId(ar), Answer(kTriggerImages, &MainSceneLogic::OnEventLogin), {}, kQueryTimeout);
+    const std::string url = QueryUrl(kTriggerImages, {UserId(ar), DeviceId(ar), EventId(ar)});
+    http->Get(url, RequestId(ar), Answer(kTriggerImages, &MainSceneLogic::OnEventLogin), {}, kTriggerImages.timeoutSeconds);
 }
 
 void MainSceneLogic::OnEventLogin(const HttpResponse& response)
@@ -267,7 +248,7 @@ void MainSceneLogic::OnEventLogin(const HttpResponse& response)
     }
     Logger::Log("arConfigOK");
     if (answer.code == kResponseSuccess) {
-        Succeeded(kTriggerImages);
+        startUp.Succeeded(kTriggerImages);
         HideErrorText();
         trigglerImage = *answer.result;
         augmentTotal = static_cast<int>(trigglerImage->arEventTriggerImageList.value_or(std::vector<ImageObject>{}).size());
@@ -284,13 +265,10 @@ void MainSceneLogic::GetEventDetail()
     const ARManager* ar = ARManager::Instance.Get();
     HttpHelper* http = HttpHelper::Instance.Get();
     if (!http) return;
-    arrangementUrl = "user/event/v3/queryEventArrangeInfo" +
-                     Query({{"?ssoUserId=", UserId(ar)},
-                            {"&eventId=", EventId(ar)},
-                            {"&deviceId=", DeviceId(ar)},
-                            {"&arVersion=", std::to_string(ARManager::version)}});
-    http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), ar ? ar->token : Empty(),
-               std::nullopt, {{"requestId", RequestId(ar)}}, kArrangementTimeout);
+    arrangementUrl = QueryUrl(kArrangement, {UserId(ar), EventId(ar), DeviceId(ar), std::to_string(ARManager::version)});
+    http->Post(arrangementUrl, Answer(kArrangement, &MainSceneLogic::OnEventDetail), kArrangement.needsToken ? startUp.Token() : Empty(),
+               std::nullopt,
+               {{"requestId", RequestId(ar)}}, kArrangement.timeoutSeconds);
 }
 
 void MainSceneLogic::OnEventDetail(const HttpResponse& response)
@@ -317,9 +295,9 @@ void MainSceneLogic::OnEventDetail(const HttpResponse& response)
         SetTip(answer.message);
         return;
     }
-    Succeeded(kArrangement);
-    getedModelList = *answer.result;
-    for (ModelPosition& model : getedModelList) {
+    startUp.Succeeded(kArrangement);
+    Play().getedModelList = *answer.result;
+    for (ModelPosition& model : Play().getedModelList) {
         if (!model.patternEntity) continue;
         model.patternEntity->start = Bounded("start", model.patternEntity->start, 0.0, AnswerBounds::kFarthestProbe);
         model.patternEntity->end = Bounded("end", model.patternEntity->end, 0.0, AnswerBounds::kFarthestProbe);

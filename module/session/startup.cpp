@@ -68,9 +68,7 @@ void MainSceneLogic::LoadMainDelay()
     ShowMain();
     // A replay's start-up supersedes the previous one: its waiting thread ends, and whatever
     // the previous one still had under way (a paced retry, an answer, a picture) is dropped.
-    ++startGeneration;
-    for (auto& [query, pace] : retryPace) StopTask(pace.pending);
-    retryPace.clear();
+    startUp.Supersede();
     const ARManager* ar = ARManager::Instance.Get();
     const MainThreadDispatcher* dispatcher = MainThreadDispatcher::wkr.Get();
     if (!ar || !dispatcher) {
@@ -79,8 +77,8 @@ void MainSceneLogic::LoadMainDelay()
     }
     // The thread gets only what outlives the controller and the managers; its job checks on
     // the main loop that its start-up is still the current one.
-    waitingThread = std::jthread(&MainSceneLogic::Thre3,
-                                 SessionWait{ar->deviceId.Share(), dispatcher->Queue(), this, startGeneration});
+    startUp.Begin(std::jthread(&MainSceneLogic::Thre3,
+                               SessionWait{ar->deviceId.Share(), dispatcher->Queue(), this, startUp.Generation()}));
 }
 
 void MainSceneLogic::ShowMain()
@@ -109,18 +107,20 @@ void MainSceneLogic::Thre3(std::stop_token stop, SessionWait wait)
     }
     wait.queue->AddJob([controller = wait.controller, generation = wait.generation] {
         MainSceneLogic* logic = controller.Get();
-        if (logic && logic->startGeneration == generation) logic->OnSessionArrived();
+        if (logic && logic->startUp.IsCurrent(generation)) logic->OnSessionArrived();
     });
 }
 
 void MainSceneLogic::OnSessionArrived()
 {
-    awardNum.clear();
-    mTri_Instantiated.clear();
-    m_Instantiated.clear();
-    m_ModelTemplateDictionary.clear();
-    m_InstantiatedNameDictionary.clear();
+    Play().awardNum.clear();
+    Play().mTri_Instantiated.clear();
+    Play().m_Instantiated.clear();
+    Play().m_ModelTemplateDictionary.clear();
+    Play().m_InstantiatedNameDictionary.clear();
     Logger::Log("Thre3");
+    const ARManager* ar = ARManager::Instance.Get();
+    startUp.TakeToken(ar ? ar->token : std::string());
     maxTodayPlayTimes = 0;
     attendedTimes = 0;
     infoData.reset();

@@ -53,6 +53,10 @@ inline constexpr EventName<Image> SetImage{"SetImage"};
 inline constexpr EventName<> UpdateLanguage{"UpdateLanguage"};
 inline constexpr EventName<float> LoadingSceneProgress{"LoadingSceneProgress"};
 inline constexpr EventName<> LoadSceneSucceed{"LoadSceneSucceed"};
+// The timer's texts before and after the seconds left: from 11 seconds up, then the last ten.
+inline constexpr EventName<Texts, Texts> SetCountDownTexts{"SetCountDownTexts"};
+// A panel picture by its tag, for the adverts; none removes the tag's picture.
+inline constexpr EventName<std::string, Image> SetPanelPicture{"SetPanelPicture"};
 
 // Calls `visit(event)` for every event above, in that order.
 template <class Visit>
@@ -82,6 +86,8 @@ void ForEachEvent(Visit&& visit)
     visit(UpdateLanguage);
     visit(LoadingSceneProgress);
     visit(LoadSceneSucceed);
+    visit(SetCountDownTexts);
+    visit(SetPanelPicture);
 }
 
 }  // namespace arhunt::events

@@ -33,7 +33,7 @@ TEST(RecognitionCue, OutlinesThePosterForAMomentAfterItIsRecognised)
         app.Tick(1.0f / 60);
         EXPECT_EQ(cue.outline(), nullptr) << "nothing before the recognition";
 
-        logic->snaped = true;
+        logic->Play().snaped = true;
         app.Tick(1.0f / 60);
         ASSERT_NE(cue.outline(), nullptr);
         const auto bars = cue.outline()->GetComponentsInChildren<rt::RectTransform>();

@@ -61,7 +61,8 @@ TEST(RoomSteps, FacingAModelTurnsTheShorterWayUntilTheDeviceLooksAtIt)
     rt::Application app;
     auto* model = app.CreateObject("Model");
     model->transform().SetPosition({-0.5f, 0.5f, -3.0f});  // behind, a little to the left and up
-    arhunt::MainSceneLogic::m_Instantiated[325] = model;
+    auto* logic = app.CreateObject("MainSceneLogic")->AddComponent<arhunt::MainSceneLogic>();
+    logic->Play().m_Instantiated[325] = model;
     rt::SimulatedCamera camera;
     RunRoomStep(ReadRoomStep({{"look", {{"yaw", 160}}}}), &camera, 1.0f / 60, [] {});
     float largestStep = 0.0f;
@@ -71,7 +72,7 @@ TEST(RoomSteps, FacingAModelTurnsTheShorterWayUntilTheDeviceLooksAtIt)
         largestStep = std::max(largestStep, glm::degrees(std::acos(glm::clamp(glm::dot(now, last), -1.0f, 1.0f))));
         last = now;
     });
-    arhunt::MainSceneLogic::m_Instantiated.erase(325);
+    logic->Play().m_Instantiated.erase(325);
     const glm::vec3 forward = camera.devicePose.rotation * glm::vec3(0, 0, 1);
     EXPECT_GT(glm::dot(forward, glm::normalize(glm::vec3(-0.5f, 0.5f, -3.0f))), 0.99999f);
     EXPECT_LT(largestStep, 2.0f) << "about 31 degrees over 30 frames, not the long way round";

@@ -2,7 +2,6 @@
 
 #include "module/frame/logger.h"
 #include "module/services/audio_manager.h"
-#include "module/session/main_scene_logic.h"
 #include "module/ui/event_manager.h"
 #include "module/frame/ui_element.h"
 #include "module/ui/windows/window_text.h"
@@ -55,11 +54,6 @@ void UI_ARViewWindow::OnShow()
     UI::Hide(tabPanel);
     UI::Hide(menuPanel);
     UI::Hide(firstTip_Image);
-    if (MainSceneLogic* logic = MainSceneLogic::Instance.Get()) {
-        const rt::Rect frame = GetScanImage();
-        logic->corners = {glm::vec3(frame.min.x, frame.min.y, 0), glm::vec3(frame.min.x, frame.max.y, 0),
-                          glm::vec3(frame.max.x, frame.max.y, 0), glm::vec3(frame.max.x, frame.min.y, 0)};
-    }
 }
 
 void UI_ARViewWindow::RegisterEventListener()
@@ -73,6 +67,7 @@ void UI_ARViewWindow::RegisterEventListener()
     listeners.Add(EventManager::AddEventListener(events::SetEnterText, rt::Bind(this, &UI_ARViewWindow::SetEnterText)));
     listeners.Add(EventManager::AddEventListener(events::SetCountDown, rt::Bind(this, &UI_ARViewWindow::SetCountDown)));
     listeners.Add(EventManager::AddEventListener(events::SetFirstTipImage, rt::Bind(this, &UI_ARViewWindow::SetFirstTipImage)));
+    listeners.Add(EventManager::AddEventListener(events::SetCountDownTexts, rt::Bind(this, &UI_ARViewWindow::SetCountDownTexts)));
 }
 
 rt::Component* UI_ARViewWindow::ElementNamed(const std::string& uiElementName) const
@@ -135,12 +130,16 @@ void UI_ARViewWindow::SetTipColor(glm::vec4 color) { tip_Text->color = color; }
 
 void UI_ARViewWindow::SetFirstTipImage(events::Image sprite) { firstTip_Image->sprite = std::move(sprite); }
 
+void UI_ARViewWindow::SetCountDownTexts(events::Texts normal, events::Texts last)
+{
+    normalCountDown = std::move(normal);
+    lastCountDown = std::move(last);
+}
+
 void UI_ARViewWindow::SetCountDown(int sec, bool isPause)
 {
     if (isPause) return;
-    MainSceneLogic* logic = MainSceneLogic::Instance.Get();
-    static const std::vector<std::string> none;
-    const auto& format = !logic ? none : sec > 10 ? logic->normalCountDown : logic->lastCountDown;
+    const auto& format = sec > 10 ? normalCountDown : lastCountDown;
     timer_Text->text = window_text::PartOrEmpty(format, 0) + std::to_string(sec) + window_text::PartOrEmpty(format, 1);
     if (sec > 10) return;
     if (sec <= 0) {

@@ -46,6 +46,9 @@ public:
     // The timer's colours of the last ten seconds.
     glm::vec4 s1{227 / 255.0f, 161 / 255.0f, 90 / 255.0f, 1.0f};
     glm::vec4 s2{253 / 255.0f, 217 / 255.0f, 163 / 255.0f, 1.0f};
+    // The timer's texts around the seconds left (SetCountDownTexts); lastCountDown from 10 down.
+    events::Texts normalCountDown;
+    events::Texts lastCountDown;
 
     void Init() override;
     void OnShow() override;
@@ -58,9 +61,11 @@ public:
     void SetMenuText(std::string left, std::string right);
     void SetTipColor(glm::vec4 color);
     void SetFirstTipImage(events::Image sprite);
+    void SetCountDownTexts(events::Texts normal, events::Texts last);
     void SetCountDown(int sec, bool isPause);
     void SetEnterText(std::shared_ptr<CountDown> countDown, events::Callback action);
 
+    // The scan frame in screen pixels; the session controller reads it for the recognition window.
     rt::Rect GetScanImage() const;
 
 private:

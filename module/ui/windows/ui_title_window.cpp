@@ -1,7 +1,6 @@
 #include "module/ui/windows/ui_title_window.h"
 
 #include "module/frame/logger.h"
-#include "module/session/main_scene_logic.h"
 #include "module/ui/event_manager.h"
 #include "module/frame/ui_element.h"
 #include "module/ui/windows/window_text.h"
@@ -47,6 +46,7 @@ void UI_TitleWindow::RegisterEventListener()
     listeners.Add(EventManager::AddEventListener(events::SetErrorText, rt::Bind(this, &UI_TitleWindow::SetErrorText)));
     listeners.Add(EventManager::AddEventListener(events::SetAdv, rt::Bind(this, &UI_TitleWindow::SetAdv)));
     listeners.Add(EventManager::AddEventListener(events::SetTitleText, rt::Bind(this, &UI_TitleWindow::SetTitleText)));
+    listeners.Add(EventManager::AddEventListener(events::SetPanelPicture, rt::Bind(this, &UI_TitleWindow::SetPanelPicture)));
 }
 
 void UI_TitleWindow::AdvButtonClick()
@@ -97,6 +97,14 @@ void UI_TitleWindow::SetTitleText(std::string content)
     title_Text->text = std::move(content);
 }
 
+void UI_TitleWindow::SetPanelPicture(std::string tag, events::Image picture)
+{
+    if (picture)
+        panelPictures[std::move(tag)] = std::move(picture);
+    else
+        panelPictures.erase(tag);
+}
+
 void UI_TitleWindow::SetAdv(std::vector<AdvertList> advertLists, float duration)
 {
     if (advTask) StopTask(advTask);
@@ -108,11 +116,8 @@ void UI_TitleWindow::ShowAdvert(const AdvertList& advert)
 {
     adv_Text->text = advert.content.value_or("");
     const std::string tag = advert.tag.value_or("");
-    std::shared_ptr<rt::Texture> picture;
-    if (MainSceneLogic* logic = MainSceneLogic::Instance.Get())
-        if (auto it = logic->m_PanelImageDic.find(tag); it != logic->m_PanelImageDic.end()) picture = it->second;
-    if (picture)
-        advImage->sprite = rt::Sprite::Create(std::move(picture));
+    if (const auto picture = panelPictures.find(tag); picture != panelPictures.end())
+        advImage->sprite = picture->second;
     else
         Logger::Log("SetAdv: no panel picture for the advert " + tag);
     if (advert.advUrl && !advert.advUrl->empty()) {

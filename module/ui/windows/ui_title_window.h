@@ -3,6 +3,7 @@
 // bus events; its buttons raise bus events.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -48,6 +49,7 @@ public:
     void SetErrorText(std::string content);
     void SetAdv(std::vector<AdvertList> advertLists, float duration);
     void SetTitleText(std::string content);
+    void SetPanelPicture(std::string tag, events::Image picture);
 
 private:
     void AdvButtonClick();
@@ -57,6 +59,8 @@ private:
     void ShowAdvert(const AdvertList& advert);
 
     std::mt19937 random{std::random_device{}()};
+    // The panel pictures by tag, as the session controller hands them over (SetPanelPicture).
+    std::map<std::string, events::Image> panelPictures;
 };
 
 }  // namespace arhunt

@@ -85,13 +85,9 @@ protected:
         rt::HostBridge::Install(host);
         rt::ARSystem::Current().SetBackend(backend);
         Logger::LogSingle("hunt test");
-        Arrow::second = 0;
-        Arrow::direction.clear();
-        Arrow::relativePos.clear();
         web.SetObserver([this](const rt::WebExchange& exchange) {
             if (exchange.stage == rt::WebExchange::Stage::Sent) sent.push_back({rt::Time::time(), std::string(exchange.url)});
         });
-        MainSceneLogic::modelEvents.Add(onModelEvent);
         EventManager::SetRaiseHook([this](std::string_view name, std::span<const EventArgRef> args) {
             Raise& raise = raises.emplace_back();
             raise.name = name;
@@ -109,7 +105,7 @@ protected:
     ~HuntFixture() override
     {
         EventManager::SetRaiseHook({});
-        MainSceneLogic::modelEvents.Remove(onModelEvent);
+        if (MainSceneLogic* logic = MainSceneLogic::Instance.Get()) logic->modelEvents.Remove(onModelEvent);
         web.SetObserver({});
         rt::HostBridge::Install(nullptr);
         rt::PersistentData::SetFolder({});
@@ -191,6 +187,7 @@ protected:
         DeploySettings::Set(settings);
         std::ifstream scene(std::string(ARHUNT_TEST_CONTENT) + "/Scenes/Main.scene.json");
         app.LoadScene(rt::SceneData::FromJson(nlohmann::json::parse(scene)));
+        Logic().modelEvents.Add(onModelEvent);
         app.PostHostMessage("GameRoot", "CallAppFun", "u1;d1;t1;7");
     }
 
@@ -238,8 +235,8 @@ protected:
         Boot(models, countTreasure);
         ASSERT_TRUE(Until([&] { return PosterIn(1); }));
         ShowPoster(WindowCentre());
-        ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() >= placed; }));
-        ASSERT_TRUE(Until([&] { return MainSceneLogic::showed; }));
+        ASSERT_TRUE(Until([&] { return Logic().Play().m_ModelTemplateDictionary.size() >= placed; }));
+        ASSERT_TRUE(Until([&] { return Logic().Play().showed; }));
     }
 
     // Turns the device so that the scan window's far probe lies on the model (the device
@@ -253,14 +250,14 @@ protected:
             backend->devicePose = {{0, 0, 0}, glm::quat(glm::normalize(local), glm::vec3(0, -1, 0))};
             return;
         }
-        const glm::vec3 point = Logic().m_ModelTemplateDictionary.at(locationNum).position;
+        const glm::vec3 point = Logic().Play().m_ModelTemplateDictionary.at(locationNum).position;
         const glm::vec3 towards = glm::normalize(point);
         backend->devicePose = {point - towards * kProbe, glm::quat(glm::normalize(local), towards)};
     }
     // Presses and releases the pointer where the camera sees the model.
     void Tap(int locationNum)
     {
-        const rt::SceneObject& placed = *MainSceneLogic::m_Instantiated.at(locationNum);
+        const rt::SceneObject& placed = *Logic().Play().m_Instantiated.at(locationNum);
         const glm::vec3 screen = rt::Camera::Main()->WorldToScreenPoint(placed.transform().position());
         rt::Input::Current().Press({screen.x, screen.y});
         rt::Input::Current().Release({screen.x, screen.y});

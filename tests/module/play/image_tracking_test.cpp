@@ -67,7 +67,7 @@ protected:
         rt::ARTrackedImagesChangedEventArgs report;
         report.updated.push_back(Seen("poster", {logic->cx, logic->cy}, rt::TrackingState::Tracking));
         logic->OnImageChanged(report);
-        ASSERT_TRUE(logic->snaped);
+        ASSERT_TRUE(logic->Play().snaped);
     }
     long Count(const std::string& prefix) const
     {
@@ -149,7 +149,7 @@ TEST_F(ImageTrackingTest, AnAddAfterTheRecognitionLeavesTheTrackerOffWhateverThe
     for (const std::string order : {"aar", "ara", "raa"}) {
         SCOPED_TRACE(order);
         pictures += 2;
-        logic->snaped = false;
+        logic->Play().snaped = false;
         logic->augmentTotal = logic->augmentAdded + 2;
         tracker->SetEnabled(false);
         int load = 0;
@@ -162,13 +162,13 @@ TEST_F(ImageTrackingTest, AnAddAfterTheRecognitionLeavesTheTrackerOffWhateverThe
                 logic->OnImageLoaded({7, order + std::to_string(load), "u"}, true,
                                      std::make_shared<rt::Texture>(testing_support::FeatureRichPicture(static_cast<std::uint32_t>(load))));
             }
-            if (logic->snaped) {
+            if (logic->Play().snaped) {
                 EXPECT_FALSE(tracker->IsEnabled()) << "after " << step;
             } else {
                 EXPECT_TRUE(tracker->IsEnabled()) << "after " << step;
             }
             for (int frame = 0; frame < 3; ++frame) app.Tick(1.0f / 60);  // the queued job that switches it on
-            EXPECT_EQ(tracker->IsEnabled(), !logic->snaped) << "frames after " << step;
+            EXPECT_EQ(tracker->IsEnabled(), !logic->Play().snaped) << "frames after " << step;
         }
         ASSERT_TRUE(TickUntil([&] { return ar->myRuntimeImageLibrary->count() == pictures; }));
         EXPECT_FALSE(tracker->IsEnabled()) << "pictures joining the library switch nothing on";
@@ -196,7 +196,7 @@ TEST_F(ImageTrackingTest, OnlyTheFirstUpdatedImageInFullTrackingStrictlyInsideTh
                       Seen("first", centre + glm::vec2(0, logic->offseth - 1.0f), rt::TrackingState::Tracking),
                       Seen("second", centre, rt::TrackingState::Tracking)};
     logic->OnImageChanged(report);
-    EXPECT_TRUE(logic->snaped);
+    EXPECT_TRUE(logic->Play().snaped);
     EXPECT_FALSE(tracker->IsEnabled());
     EXPECT_EQ(Count("Tracking已识别："), 1);
     EXPECT_THAT(Logger::Lines(), ::testing::Contains("Tracking已识别：first"));

@@ -26,7 +26,7 @@ protected:
     }
     void RunUntilSecond(int second)
     {
-        while (Logic().second < second) app.Tick(1.0f / 60);
+        while (Logic().Play().second < second) app.Tick(1.0f / 60);
         Run(0.1);
     }
 };
@@ -43,15 +43,15 @@ TEST_F(PlayLoopTest, GuidanceTipsFollowTheSecondsPlayedAndATapSilencesThem)
         SCOPED_TRACE(step.second);
         const std::size_t from = raises.size();
         // An earlier target whose number holds 333 does not count as 333.
-        if (step.second == 20) Logic().checkTargetNum = ";1333";
+        if (step.second == 20) Logic().Play().checkTargetNum = ";1333";
         RunUntilSecond(step.second);
         EXPECT_EQ(LastTipKey(from), step.key);
     }
     // At 20 seconds the pointer aims at the first loaded model not yet shown, in server order.
-    EXPECT_EQ(Arrow::targetNum, 333);
+    EXPECT_EQ(Logic().arrowTar->targetNum, 333);
     ASSERT_TRUE(Logic().arrowTar);
-    EXPECT_EQ(Logic().arrowTar->LookTarget.Get(), MainSceneLogic::m_Instantiated.at(333).Get());
-    EXPECT_EQ(Logic().checkTargetNum, ";1333;333");
+    EXPECT_EQ(Logic().arrowTar->LookTarget.Get(), Logic().Play().m_Instantiated.at(333).Get());
+    EXPECT_EQ(Logic().Play().checkTargetNum, ";1333;333");
     Run(0.2);
     const Raise direction = Raised("SetTipText").back();
     EXPECT_EQ(direction.texts.at(0), "在你的{}，{}");
@@ -62,14 +62,14 @@ TEST_F(PlayLoopTest, GuidanceTipsFollowTheSecondsPlayedAndATapSilencesThem)
     LookAt(227);
     Run(0.2);
     Tap(227);
-    EXPECT_EQ(Logic().clickdelay, 0);
+    EXPECT_EQ(Logic().Play().clickdelay, 0);
     EXPECT_EQ(Raised("SetTip").back().texts.at(0), "找到BlueBall") << "the tap's prompt";
     LookAt(-1);
     const std::size_t afterTap = raises.size();
     for (int frame = 0; frame < 300; ++frame) {
         const std::size_t before = raises.size();
         app.Tick(1.0f / 60);
-        if (Logic().clickdelay < 4) {
+        if (Logic().Play().clickdelay < 4) {
             EXPECT_EQ(LastTipKey(before), "") << "no tip until four countdown seconds after a tap";
         }
     }
@@ -93,16 +93,16 @@ TEST_F(PlayLoopTest, ATapAfterTheTimeOutLeavesTheRoundLost)
     Boot(kThree, /*countTreasure*/ 2, /*attendedTimes*/ 0, /*countTimes*/ 3, /*countDown*/ 6);
     ASSERT_TRUE(Until([&] { return PosterIn(1); }));
     ShowPoster(WindowCentre());
-    ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
+    ASSERT_TRUE(Until([&] { return Logic().Play().m_ModelTemplateDictionary.size() == 3 && Logic().Play().showed; }));
     LookAt(227);
     Run(0.2);
-    ASSERT_TRUE(MainSceneLogic::m_Instantiated.at(227)->activeSelf());
-    while (MainSceneLogic::showed) app.Tick(1.0f / 60);
+    ASSERT_TRUE(Logic().Play().m_Instantiated.at(227)->activeSelf());
+    while (Logic().Play().showed) app.Tick(1.0f / 60);
     Tap(227);
     LookAt(333);
     Run(0.2);
-    EXPECT_EQ(Logic().findedObjNum, 0);
-    EXPECT_TRUE(Logic().awardNum.empty());
+    EXPECT_EQ(Logic().Play().findedObjNum, 0);
+    EXPECT_TRUE(Logic().Play().awardNum.empty());
     EXPECT_THAT(modelEvents, ::testing::Not(::testing::Contains("tapped 227")));
     EXPECT_THAT(modelEvents, ::testing::Not(::testing::Contains("revealed 333")));
     EXPECT_TRUE(Logged("BlueBall:Clicked after the round"));
@@ -128,10 +128,10 @@ TEST_F(PlayLoopTest, ATapInTheFrameTheLastFindWinsCountsNothing)
     LookAt(227);
     Run(0.2);
     Tap(227);
-    ASSERT_FALSE(MainSceneLogic::showed) << "the one required find ends the round";
-    Logic().ObjInteracted({}, {rt::Ref<rt::SceneObject>(MainSceneLogic::m_Instantiated.at(333).Get())});
-    EXPECT_EQ(Logic().findedObjNum, 1);
-    EXPECT_THAT(Logic().awardNum, ::testing::ElementsAre("s2"));
+    ASSERT_FALSE(Logic().Play().showed) << "the one required find ends the round";
+    Logic().ObjInteracted({}, {rt::Ref<rt::SceneObject>(Logic().Play().m_Instantiated.at(333).Get())});
+    EXPECT_EQ(Logic().Play().findedObjNum, 1);
+    EXPECT_THAT(Logic().Play().awardNum, ::testing::ElementsAre("s2"));
     EXPECT_THAT(modelEvents, ::testing::Not(::testing::Contains("tapped 333")));
     const auto* over = UIManager::Instance->Find<UI_OverWindow>();
     ASSERT_NE(over, nullptr);
@@ -147,11 +147,10 @@ protected:
         Logger::LogSingle("dissolve test");
         logic = app.CreateObject("MainSceneLogic")->AddComponent<MainSceneLogic>();
         // Taps count only while a round runs.
-        MainSceneLogic::showed = true;
+        logic->Play().showed = true;
     }
     ~DissolveTest() override
     {
-        MainSceneLogic::showed = false;
         rt::PlatformLog::SetSink({});
     }
 
@@ -187,7 +186,7 @@ TEST_F(DissolveTest, EachShaderKindFadesForTwoSecondsFromItsOwnTapThenTheObjectG
     Run(1.0);
     logic->ObjInteracted({}, {rt::Ref<rt::SceneObject>(ball)});
     logic->ObjInteracted({}, {rt::Ref<rt::SceneObject>(drum)});
-    EXPECT_EQ(logic->modelMaterialDatas.size(), 3u);
+    EXPECT_EQ(logic->Play().modelMaterialDatas.size(), 3u);
     Run(1.05);
     EXPECT_EQ(FirstMaterial(*cube).GetFloat("_progress"), 1.0f);
     EXPECT_FALSE(cube->activeSelf());
@@ -201,7 +200,7 @@ TEST_F(DissolveTest, EachShaderKindFadesForTwoSecondsFromItsOwnTapThenTheObjectG
     const auto lines = Logger::Lines();
     EXPECT_THAT(lines, ::testing::Contains("RedCube:SetDissolved"));
     EXPECT_THAT(lines, ::testing::Contains("BlueBall:SetActive(false)"));
-    EXPECT_EQ(logic->findedObjNum, 3);
+    EXPECT_EQ(logic->Play().findedObjNum, 3);
 }
 
 TEST_F(DissolveTest, AnUnknownShaderIsLoggedAndKeepsTheObject)
@@ -223,9 +222,9 @@ TEST_F(DissolveTest, OnlyASecondPieceHideAsksForTheDissolve)
                  {"click_hidex", false}, {"clickhide", false}, {"hide_click", false}, {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = logic->modelMaterialDatas.size();
+        const std::size_t before = logic->Play().modelMaterialDatas.size();
         logic->ObjInteracted({}, {rt::Ref<rt::SceneObject>(Place("GoldCone", c.name))});
-        EXPECT_EQ(logic->modelMaterialDatas.size(), before + (c.dissolves ? 1 : 0));
+        EXPECT_EQ(logic->Play().modelMaterialDatas.size(), before + (c.dissolves ? 1 : 0));
     }
 }
 

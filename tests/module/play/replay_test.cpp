@@ -54,7 +54,7 @@ protected:
         // The poster loaded again is the picture in the library already: it keeps its first name.
         EXPECT_EQ(LibraryNames(), firstNames);
         ShowPoster(WindowCentre());
-        ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
+        ASSERT_TRUE(Until([&] { return Logic().Play().m_ModelTemplateDictionary.size() == 3 && Logic().Play().showed; }));
         Run(0.5);
     }
 
@@ -76,7 +76,7 @@ TEST_F(ReplayTest, TenReplaysAddNothingAndTheTeardownLeavesNothing)
         SCOPED_TRACE(play);
         Replay(play);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(Logic().m_Anchors.size(), 3u);
+        EXPECT_EQ(Logic().Play().m_Anchors.size(), 3u);
         if (play == 2) second = Count();
         if (play > 2) {
             EXPECT_EQ(Count(), second);
@@ -95,13 +95,62 @@ TEST_F(ReplayTest, TenReplaysAddNothingAndTheTeardownLeavesNothing)
     EXPECT_LT(after.objects, first.objects);
     EXPECT_EQ(after.cacheListeners, 0u);
     EXPECT_EQ(after.trackerListeners, 0u);
-    EXPECT_TRUE(MainSceneLogic::m_Instantiated.empty());
-    EXPECT_TRUE(MainSceneLogic::mTri_Instantiated.empty());
-    EXPECT_TRUE(MainSceneLogic::m_InstantiatedNameDictionary.empty());
-    EXPECT_TRUE(MainSceneLogic::m_Vector3MapDictionary.empty());
-    EXPECT_FALSE(MainSceneLogic::showed);
-    EXPECT_FALSE(MainSceneLogic::created);
+    EXPECT_FALSE(MainSceneLogic::Instance) << "the play's state went with the controller";
     EXPECT_TRUE(Logged("!!!!!!!!!!!!!!!!!OnDestroy"));
+}
+
+TEST_F(ReplayTest, AReplayStartsWithAFreshRoundThatKnowsNothingOfTheFirst)
+{
+    StartRound(kThree, 3, 3);
+    LookAt(227);
+    Run(0.2);
+    Tap(227);
+    ASSERT_EQ(Logic().Play().findedObjNum, 1);
+    ASSERT_TRUE(Logic().Play().m_InstantiatedNameDictionary.contains(227));
+    // The pointer's bookkeeping as the guide leaves it after aiming at a model.
+    Logic().Play().checkTargetNum = ";333";
+    Logic().Play().target = Logic().Play().m_Instantiated.at(333).Get();
+    LookAt(-1);
+    Replay(1);
+    if (HasFatalFailure()) return;
+    const PlayState& next = Logic().Play();
+    EXPECT_EQ(next.findedObjNum, 0);
+    EXPECT_TRUE(next.awardNum.empty());
+    EXPECT_TRUE(next.checkTargetNum.empty());
+    EXPECT_FALSE(next.target);
+    EXPECT_TRUE(next.m_InstantiatedNameDictionary.empty());
+    EXPECT_TRUE(next.modelMaterialDatas.empty());
+    modelEvents.clear();
+    LookAt(227);
+    Run(0.2);
+    EXPECT_THAT(modelEvents, ::testing::Contains("revealed 227")) << "the second round reveals the model again";
+    Tap(227);
+    EXPECT_EQ(Logic().Play().findedObjNum, 1) << "and counts its own finds from none";
+    EXPECT_THAT(Logic().Play().awardNum, ::testing::ElementsAre("s2"));
+}
+
+TEST_F(ReplayTest, AControllerMadeAfterAnotherSharesNothingWithIt)
+{
+    StartRound(kThree, 3);
+    LookAt(227);
+    Run(0.2);
+    ASSERT_FALSE(Logic().Play().m_InstantiatedNameDictionary.empty());
+    MainSceneLogic& first = Logic();
+    app.DestroyImmediate(&first.sceneObject());
+    app.Tick(1.0f / 60);
+    ASSERT_FALSE(MainSceneLogic::Instance);
+    // As the app library's restart makes it: a new controller in the same process.
+    auto* next = app.CreateObject("MainSceneLogic")->AddComponent<MainSceneLogic>();
+    ASSERT_EQ(MainSceneLogic::Instance.Get(), next);
+    EXPECT_TRUE(next->Play().m_Instantiated.empty());
+    EXPECT_TRUE(next->Play().mTri_Instantiated.empty());
+    EXPECT_TRUE(next->Play().m_InstantiatedNameDictionary.empty());
+    EXPECT_TRUE(next->Play().m_ModelTemplateDictionary.empty());
+    EXPECT_FALSE(next->Play().showed);
+    EXPECT_FALSE(next->Play().created);
+    EXPECT_FALSE(next->Play().snaped);
+    EXPECT_TRUE(next->m_PanelImageDic.empty());
+    EXPECT_EQ(next->modelEvents.Count(), 0u) << "the first controller's observers stay with it";
 }
 
 TEST_F(ReplayTest, BadModelsAreSkippedOrAskedForAgainAndTheRoundStillEnds)
@@ -118,10 +167,10 @@ TEST_F(ReplayTest, BadModelsAreSkippedOrAskedForAgainAndTheRoundStillEnds)
     dir.File("models/Damaged", "PK\x03\x04 not really a zip").File("models/NotAModel", (std::ostringstream() << cone.rdbuf()).str());
     ASSERT_TRUE(Until([&] { return PosterIn(1); }));
     ShowPoster(WindowCentre());
-    ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
+    ASSERT_TRUE(Until([&] { return Logic().Play().m_ModelTemplateDictionary.size() == 3 && Logic().Play().showed; }));
     Run(2.0);
-    EXPECT_THAT(Logic().m_ModelTemplateDictionary, ::testing::SizeIs(3));
-    for (const int placed : {335, 338, 331}) EXPECT_TRUE(MainSceneLogic::m_Instantiated.contains(placed)) << placed;
+    EXPECT_THAT(Logic().Play().m_ModelTemplateDictionary, ::testing::SizeIs(3));
+    for (const int placed : {335, 338, 331}) EXPECT_TRUE(Logic().Play().m_Instantiated.contains(placed)) << placed;
     EXPECT_TRUE(Logged("加载完成222：GoldCone"));
     EXPECT_TRUE(Logged("OnModelLoaded: the bundle of NotAModel holds no model of that name; it is not placed"));
     const auto lines = Logger::Lines();
@@ -135,10 +184,10 @@ TEST_F(ReplayTest, BadModelsAreSkippedOrAskedForAgainAndTheRoundStillEnds)
     LookAt(331);
     Run(0.2);
     Tap(331);
-    EXPECT_EQ(Logic().findedObjNum, 1) << "the tap counts with an unknown click clip";
-    EXPECT_TRUE(MainSceneLogic::m_Instantiated.at(331)->activeSelf()) << "and the model does not dissolve";
+    EXPECT_EQ(Logic().Play().findedObjNum, 1) << "the tap counts with an unknown click clip";
+    EXPECT_TRUE(Logic().Play().m_Instantiated.at(331)->activeSelf()) << "and the model does not dissolve";
     Run(13.0);
-    EXPECT_FALSE(MainSceneLogic::showed) << "the round ends by time";
+    EXPECT_FALSE(Logic().Play().showed) << "the round ends by time";
     ASSERT_TRUE(Until([&] { return !Reports("click_time_out").empty(); }));
 
     // The retries are bounded: a model missing on the server is given up after a minute or so.

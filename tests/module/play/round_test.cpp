@@ -23,17 +23,17 @@ TEST_F(RoundTest, AllFindsMadeEndTheRoundWithTheResultAndNoTimeUpDisplay)
     StartRound(kThree, 3, 2);
     LookAt(227);
     Run(0.2);
-    ASSERT_TRUE(MainSceneLogic::m_Instantiated.at(227)->activeSelf()) << "revealed when pointed at";
-    EXPECT_FALSE(MainSceneLogic::m_Instantiated.at(333)->activeSelf());
+    ASSERT_TRUE(Logic().Play().m_Instantiated.at(227)->activeSelf()) << "revealed when pointed at";
+    EXPECT_FALSE(Logic().Play().m_Instantiated.at(333)->activeSelf());
     Tap(227);
-    EXPECT_EQ(Logic().findedObjNum, 1);
+    EXPECT_EQ(Logic().Play().findedObjNum, 1);
     Tap(227);
-    EXPECT_EQ(Logic().findedObjNum, 1) << "a tap counts once";
+    EXPECT_EQ(Logic().Play().findedObjNum, 1) << "a tap counts once";
     LookAt(333);
     Run(0.2);
     Tap(333);
-    EXPECT_THAT(Logic().awardNum, ElementsAre("s2", "s1"));
-    EXPECT_FALSE(MainSceneLogic::showed) << "the last required find ends the round";
+    EXPECT_THAT(Logic().Play().awardNum, ElementsAre("s2", "s1"));
+    EXPECT_FALSE(Logic().Play().showed) << "the last required find ends the round";
     const auto* over = UIManager::Instance->Find<UI_OverWindow>();
     ASSERT_NE(over, nullptr);
     EXPECT_TRUE(over->sceneObject().activeSelf());
@@ -63,15 +63,15 @@ TEST_F(RoundTest, RecognitionNeedsFullTrackingStrictlyInsideTheWindowAndHappensO
     const glm::vec2 centre = WindowCentre();
     ShowPoster(centre + glm::vec2(0, Logic().offseth + 0.5f));
     Run(0.2);
-    EXPECT_FALSE(Logic().snaped) << "just above the window";
+    EXPECT_FALSE(Logic().Play().snaped) << "just above the window";
     EXPECT_TRUE(Logged("!snaped-------------"));
     ShowPoster(centre, rt::TrackingState::Limited);
     Run(0.2);
-    EXPECT_FALSE(Logic().snaped) << "limited tracking never triggers";
+    EXPECT_FALSE(Logic().Play().snaped) << "limited tracking never triggers";
     ShowPoster(centre + glm::vec2(Logic().offsetw - 0.5f, 0));
-    ASSERT_TRUE(Until([&] { return Logic().snaped; }));
+    ASSERT_TRUE(Until([&] { return Logic().Play().snaped; }));
     EXPECT_FALSE(AR().arTrackedImageManager->IsEnabled()) << "the tracker goes off at recognition";
-    ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3; }));
+    ASSERT_TRUE(Until([&] { return Logic().Play().m_ModelTemplateDictionary.size() == 3; }));
     Run(1.0);
     const auto lines = Logger::Lines();
     EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& l) { return l.starts_with("Tracking已识别："); }), 1);
@@ -83,12 +83,12 @@ TEST_F(RoundTest, RecognitionNeedsFullTrackingStrictlyInsideTheWindowAndHappensO
     const double answered = SentTimes("queryEventArrangeInfo").front();
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(models[i] - models[0], 0.5 * static_cast<double>(i), 1.5 / 60);
     EXPECT_GE(models[0] - answered, 0.5 - 1.5 / 60);
-    for (const auto& [num, placed] : MainSceneLogic::m_Instantiated) {
+    for (const auto& [num, placed] : Logic().Play().m_Instantiated) {
         EXPECT_FALSE(placed->activeSelf()) << num << " is hidden until pointed at";
-        EXPECT_EQ(placed->transform().position(), MainSceneLogic::m_Vector3MapDictionary.at(num));
+        EXPECT_EQ(placed->transform().position(), Logic().Placement().Grid().at(num));
     }
-    EXPECT_EQ(Logic().m_Anchors.size(), 3u);
-    EXPECT_EQ(MainSceneLogic::mTri_Instantiated.size(), 3u);
+    EXPECT_EQ(Logic().Play().m_Anchors.size(), 3u);
+    EXPECT_EQ(Logic().Play().mTri_Instantiated.size(), 3u);
 }
 
 struct ResultCase {
@@ -106,7 +106,7 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
     Boot(kThree, /*countTreasure*/ 2, /*attendedTimes*/ 0, /*countTimes*/ 3, /*countDown*/ 12);
     ASSERT_TRUE(Until([&] { return PosterIn(1); }));
     ShowPoster(WindowCentre());
-    ASSERT_TRUE(Until([&] { return Logic().m_ModelTemplateDictionary.size() == 3 && MainSceneLogic::showed; }));
+    ASSERT_TRUE(Until([&] { return Logic().Play().m_ModelTemplateDictionary.size() == 3 && Logic().Play().showed; }));
     if (c.tap) {
         LookAt(227);
         Run(0.2);
@@ -114,7 +114,7 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
     }
     if (!c.playsLeftAtEnd) Logic().attendedTimes = Logic().maxTodayPlayTimes;
     Run(12.5);
-    EXPECT_FALSE(MainSceneLogic::showed);
+    EXPECT_FALSE(Logic().Play().showed);
     ASSERT_TRUE(Until([&] { return !Reports("click_time_out").empty(); }));
     EXPECT_EQ(Reports("click_time_out").front(), c.tap ? "treasure/1" : "treasure/0");
     ASSERT_EQ(Raised("SetEnterText").size(), 2u) << "the entry countdown, then the time-up text";
@@ -127,7 +127,7 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
     ASSERT_TRUE(over->action);
 
     const std::vector<std::string> namesBefore = LibraryNames();
-    const auto gridBefore = MainSceneLogic::m_Vector3MapDictionary;
+    const auto gridBefore = Logic().Placement().Grid();
     over->action();
     if (c.tap) {
         ASSERT_TRUE(Until([&] { return !Reports("click_receive_redpack").empty(); }));
@@ -137,9 +137,9 @@ TEST_P(ResultTest, ATimedOutRoundReportsShowsTheTimeUpTextAndTheResultVariantWit
     } else if (c.playsLeftAtEnd) {
         ASSERT_TRUE(Until([&] { return Logic().augmentAdded == 2; })) << "the images are loaded again";
         EXPECT_EQ(LibraryNames(), namesBefore) << "and kept under their first names, not added again";
-        EXPECT_NE(MainSceneLogic::m_Vector3MapDictionary, gridBefore) << "the grid is rebuilt with new offsets";
-        EXPECT_TRUE(MainSceneLogic::m_Instantiated.empty());
-        EXPECT_TRUE(Logic().awardNum.empty());
+        EXPECT_NE(Logic().Placement().Grid(), gridBefore) << "the grid is rebuilt with new offsets";
+        EXPECT_TRUE(Logic().Play().m_Instantiated.empty());
+        EXPECT_TRUE(Logic().Play().awardNum.empty());
         ASSERT_TRUE(Until([&] { return !Reports("click_play_again").empty(); }));
     } else {
         ASSERT_FALSE(host->Calls().empty());

@@ -99,7 +99,23 @@ TEST_F(StartupTest, AnArrangementWithoutPlaysLeftOpensTheNoChanceDialog)
     ASSERT_NE(pop, nullptr);
     EXPECT_TRUE(pop->sceneObject().activeSelf());
     EXPECT_EQ(pop->title_Text->text, "沒有機會了");
-    EXPECT_EQ(logic->getedModelList.size(), 1u) << "the arrangement is kept; the play does not start";
+    EXPECT_EQ(logic->Play().getedModelList.size(), 1u) << "the arrangement is kept; the play does not start";
+}
+
+TEST_F(StartupTest, TheArrangementQuerySendsTheTokenTheStartUpWasGiven)
+{
+    ar->CallAppFun("u1;d1;t1;7");
+    ASSERT_TRUE(TickUntil([] { return Logged("queryEventLogInfoOK") > 0; }));
+    // The start-up holds the token it was given; what becomes of the AR manager's copy later
+    // does not reach its requests.
+    ar->token.clear();
+    logic->GetEventDetail();
+    ASSERT_TRUE(TickUntil([] { return Logged("queryEventArrangeInfoOK200000") > 0; }));
+    std::vector<nlohmann::json> arrangements;
+    for (const nlohmann::json& line : server->RequestLog())
+        if (line["path"].get<std::string>().ends_with("queryEventArrangeInfo")) arrangements.push_back(line);
+    ASSERT_EQ(arrangements.size(), 1u);
+    EXPECT_TRUE(testing_support::LoggedHeader(arrangements[0], "Authorization").has_value());
 }
 
 TEST_F(StartupTest, AQueryThatKeepsFailingGivesUpAfterItsBoundWithTheNetworkMessage)

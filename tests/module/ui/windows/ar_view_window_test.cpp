@@ -20,9 +20,7 @@ protected:
     ARViewWindowTest()
     {
         view = Window<UI_ARViewWindow>();
-        auto* logic = arhunt::MainSceneLogic::Instance.Get();
-        logic->normalCountDown = {"剩餘 ", " 秒"};
-        logic->lastCountDown = {"最後 ", " 秒!"};
+        EventManager::EventTrigger(events::SetCountDownTexts, events::Texts{"剩餘 ", " 秒"}, events::Texts{"最後 ", " 秒!"});
     }
     UI_ARViewWindow* view = nullptr;
 };
@@ -37,7 +35,10 @@ TEST_F(ARViewWindowTest, OpensWithOnlyTheScanFrameShownAndItsCornersGivenToTheCo
              view->tabPanel.Get(), view->menuPanel.Get(), view->firstTip_Image.Get()})
         EXPECT_FALSE(Shown(hidden)) << hidden->sceneObject().name;
 
-    const auto& corners = arhunt::MainSceneLogic::Instance->corners;
+    // As the trigger-image query reads it.
+    arhunt::MainSceneLogic& logic = *arhunt::MainSceneLogic::Instance;
+    logic.TakeScanFrame();
+    const auto& corners = logic.corners;
     const rt::Rect frame = view->GetScanImage();
     EXPECT_EQ(corners[0], glm::vec3(frame.min, 0));
     EXPECT_EQ(corners[1], glm::vec3(frame.min.x, frame.max.y, 0));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "module/session/main_scene_logic.h"
 #include "module/ui/windows/ui_ar_view_window.h"
 #include "module/ui/windows/ui_title_window.h"
+#include "runtime/assets/sprite.h"
 #include "runtime/assets/texture.h"
 #include "window_fixture.h"
 
@@ -23,7 +23,7 @@ protected:
         texture->name = tag;
         texture->width = texture->height = 2;
         texture->pixels.assign(16, 255);
-        arhunt::MainSceneLogic::Instance->m_PanelImageDic[tag] = texture;
+        EventManager::EventTrigger(events::SetPanelPicture, tag, rt::Sprite::Create(texture));
         AdvertList advert;
         advert.tag = tag;
         advert.content = caption;
