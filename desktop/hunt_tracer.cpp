@@ -34,15 +34,13 @@ HuntTracer::HuntTracer(rt::Application& app, Report report)
 HuntTracer::~HuntTracer()
 {
     app.RemoveSystem(systemId);
-    if (arhunt::MainSceneLogic* logic = observed.Get()) logic->modelEvents.Remove(onModel);
 }
 
 void HuntTracer::Observe(arhunt::MainSceneLogic* logic)
 {
     if (logic == observed.Get()) return;
-    if (arhunt::MainSceneLogic* earlier = observed.Get()) earlier->modelEvents.Remove(onModel);
     observed = logic;
-    if (logic) logic->modelEvents.Add(onModel);
+    observation = logic ? logic->modelEvents.Connect(onModel) : rt::Connection();
 }
 
 void HuntTracer::Scan()

@@ -44,6 +44,7 @@ private:
     int systemId = 0;
     rt::Listener<const std::string&, int, const std::string&> onModel;
     rt::Ref<arhunt::MainSceneLogic> observed;
+    rt::Connection observation;
     std::size_t libraryCount = 0;
     int imagesAdded = 0;
     bool trackerOn = false;

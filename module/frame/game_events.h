@@ -15,6 +15,11 @@ public:
 
     // Main loop only, while an application runs.
     static void Register(Action onEvent) { mOnEvent(rt::Application::Current()).Add(std::move(onEvent)); }
+    // The same as a connection: the listener ends with it, with no UnRegister to pair.
+    [[nodiscard]] static rt::Connection Connect(Action onEvent)
+    {
+        return mOnEvent(rt::Application::Current()).Connect(std::move(onEvent));
+    }
     // Removes the most recent registration of the same callback; no change if there is none.
     static void UnRegister(const Action& onEvent)
     {

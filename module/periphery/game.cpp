@@ -38,15 +38,9 @@ void Game::Awake()
 
 void Game::Start()
 {
-    GameStartEvent::Register({this, &Game::onGameStart});
-    GameCloseEvent::Register({this, &Game::onGameClose});
+    listeners.Add(GameStartEvent::Connect({this, &Game::onGameStart}));
+    listeners.Add(GameCloseEvent::Connect({this, &Game::onGameClose}));
     Logger::Log("Game-Start");
-}
-
-void Game::OnDestroy()
-{
-    GameStartEvent::UnRegister({this, &Game::onGameStart});
-    GameCloseEvent::UnRegister({this, &Game::onGameClose});
 }
 
 void Game::CallAppFun(const std::string& str)

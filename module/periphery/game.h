@@ -27,7 +27,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     void LoadProperties(const nlohmann::json& properties) override;
 
     // Host messages.

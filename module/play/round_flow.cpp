@@ -197,10 +197,7 @@ void MainSceneLogic::ClearPlay() { round.Next(); }
 
 void MainSceneLogic::PlayAgain()
 {
-    if (CacheManager* cache = CacheManager::cache.Get()) {
-        cache->modelCacheEvent.Remove({this, &MainSceneLogic::OnModelLoaded});
-        cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});
-    }
+    cacheLoads.Clear();
     // Off until the images are in again under their new names.
     if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager) ar->arTrackedImageManager->SetEnabled(false);
     ClearBackgroundMusic();
@@ -214,18 +211,9 @@ void MainSceneLogic::PlayAgain()
 void MainSceneLogic::OnDestroy()
 {
     LogicManagerBase<MainSceneLogic>::OnDestroy();
-    // The start-up may have attached it more than once.
-    if (ARManager* ar = ARManager::Instance.Get(); ar && ar->arTrackedImageManager)
-        while (ar->arTrackedImageManager->trackedImagesChanged.Remove({this, &MainSceneLogic::OnImageChanged})) {
-        }
-    if (CacheManager* cache = CacheManager::cache.Get()) {
-        cache->modelCacheEvent.Remove({this, &MainSceneLogic::OnModelLoaded});
-        cache->textureCacheEvent.Remove({this, &MainSceneLogic::OnImageLoaded});
-    }
+    imageChanges.Disconnect();
+    cacheLoads.Clear();
     ClearPlay();
-    TimesUpEvent::UnRegister({this, &MainSceneLogic::onTimesUp});
-    EnterDoorEvent::UnRegister({this, &MainSceneLogic::onEnterDoor});
-    OutDoorEvent::UnRegister({this, &MainSceneLogic::onOutDoor});
     ClearBackgroundMusic();
     Logger::Log("!!!!!!!!!!!!!!!!!OnDestroy");
 }

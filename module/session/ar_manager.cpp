@@ -115,8 +115,8 @@ void ARManager::Awake()
 
 void ARManager::Start()
 {
-    GameStartEvent::Register({this, &ARManager::onGameStart});
-    GameCloseEvent::Register({this, &ARManager::onGameClose});
+    listeners.Add(GameStartEvent::Connect({this, &ARManager::onGameStart}));
+    listeners.Add(GameCloseEvent::Connect({this, &ARManager::onGameClose}));
     UIManager* ui = UIManager::Instance.Get();
     if (!ui) return;
     ui->CloseAll();
@@ -126,8 +126,6 @@ void ARManager::Start()
 
 void ARManager::OnDestroy()
 {
-    GameStartEvent::UnRegister({this, &ARManager::onGameStart});
-    GameCloseEvent::UnRegister({this, &ARManager::onGameClose});
     UIManager* ui = UIManager::Instance.Get();
     if (!ui) return;
     ui->Close<UI_ARViewWindow>();

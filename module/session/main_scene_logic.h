@@ -226,6 +226,10 @@ private:
     UsageBeacon beacon{*this};
     // The arrangement query as last sent, for the log.
     std::string arrangementUrl;
+    // The cache's load reports, taken anew by each start-up and dropped by the replay; the
+    // tracker's recognitions, taken once the trigger images are all in.
+    rt::ScopedConnections cacheLoads;
+    rt::Connection imageChanges;
 
     // ---- The hunt (module/play/): its own operations and state beyond the entry points above.
 public:

@@ -157,7 +157,7 @@ void MainSceneLogic::ShowFirstTipImage()
     if (augmentTotal == augmentAdded) {
         const ARManager* ar = ARManager::Instance.Get();
         if (ar && ar->arTrackedImageManager)
-            ar->arTrackedImageManager->trackedImagesChanged.Add({this, &MainSceneLogic::OnImageChanged});
+            imageChanges = ar->arTrackedImageManager->trackedImagesChanged.Connect({this, &MainSceneLogic::OnImageChanged});
     }
     const ArViewWindow view = resultData ? resultData->arViewWindow.value_or(ArViewWindow{}) : ArViewWindow{};
     if (auto picture = PanelPicture(view.tag, view.firstTipImageUrl)) {

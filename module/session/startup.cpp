@@ -50,9 +50,9 @@ void MainSceneLogic::Start()
     resetPositions();
     arrow = ResManager::LoadAsset<rt::Template>("Prefabs/Arrow");
     exitFromQr = false;
-    TimesUpEvent::Register({this, &MainSceneLogic::onTimesUp});
-    EnterDoorEvent::Register({this, &MainSceneLogic::onEnterDoor});
-    OutDoorEvent::Register({this, &MainSceneLogic::onOutDoor});
+    listeners.Add(TimesUpEvent::Connect({this, &MainSceneLogic::onTimesUp}));
+    listeners.Add(EnterDoorEvent::Connect({this, &MainSceneLogic::onEnterDoor}));
+    listeners.Add(OutDoorEvent::Connect({this, &MainSceneLogic::onOutDoor}));
     EnterAR();
 }
 
@@ -139,8 +139,9 @@ void MainSceneLogic::StartUpWork()
         if (ARManager* ar = ARManager::Instance.Get()) ar->Genuuid();
         GetEventLogInfo();
         if (CacheManager* cache = CacheManager::cache.Get()) {
-            cache->modelCacheEvent.Add({this, &MainSceneLogic::OnModelLoaded});
-            cache->textureCacheEvent.Add({this, &MainSceneLogic::OnImageLoaded});
+            cacheLoads.Clear();
+            cacheLoads.Add(cache->modelCacheEvent.Connect({this, &MainSceneLogic::OnModelLoaded}));
+            cacheLoads.Add(cache->textureCacheEvent.Connect({this, &MainSceneLogic::OnImageLoaded}));
         }
     } catch (const std::exception& e) {
         Logger::Log(std::string("GetEventLogin1eee") + e.what());
