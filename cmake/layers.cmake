@@ -3,7 +3,7 @@
 # its links, the roots below) on the include path, so an include against the layering
 # fails to build.
 set(ARHUNT_LAYER_INCLUDES ${CMAKE_BINARY_DIR}/layer-includes)
-foreach(layer runtime module app desktop)
+foreach(layer runtime module tracing app desktop)
   file(MAKE_DIRECTORY ${ARHUNT_LAYER_INCLUDES}/${layer})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${layer} ${ARHUNT_LAYER_INCLUDES}/${layer}/${layer} SYMBOLIC)
 endforeach()

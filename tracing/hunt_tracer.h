@@ -16,7 +16,7 @@ namespace rt {
 class Application;
 }
 
-namespace desktop {
+namespace tracing {
 
 class HuntTracer {
 public:
@@ -41,4 +41,4 @@ private:
     std::map<std::string, int> states;
 };
 
-}  // namespace desktop
+}  // namespace tracing
