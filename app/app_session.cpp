@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/app_trace.h"
 #include "app/yuv_camera.h"
 #include "module/frame/deploy_settings.h"
 #include "runtime/ar/ar_system.h"
@@ -19,9 +20,13 @@
 #include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/template.h"
+#include "runtime/assets/texture.h"
+#include "runtime/device/files.h"
 #include "runtime/device/persistent_data.h"
 #include "runtime/host/host_bridge.h"
 #include "runtime/input/input.h"
+#include "runtime/render/gl/egl_context.h"
+#include "runtime/render/renderer.h"
 #include "runtime/web/web_client.h"
 
 namespace app {
@@ -50,6 +55,7 @@ struct AppSession::Pending {
     std::optional<glm::ivec2> surface;
     std::vector<std::pair<std::string, std::string>> messages;
     std::vector<std::tuple<TouchAction, int, glm::vec2>> touches;
+    std::vector<std::filesystem::path> screenshots;
 };
 
 AppSession::AppSession(SessionSettings given, std::shared_ptr<rt::HostBridge> host)
@@ -63,6 +69,15 @@ AppSession::AppSession(SessionSettings given, std::shared_ptr<rt::HostBridge> ho
         throw std::invalid_argument("the files folder " + settings.filesDir.string() +
                                     " has no content/Scenes/Main.scene.json");
     if (sessionRunning.exchange(true)) throw OrderError("start() while the module is already running; stop() it first");
+    if (!settings.trace.empty()) {
+        try {
+            trace = std::make_unique<AppTrace>(settings.trace);
+        } catch (...) {
+            sessionRunning = false;
+            throw;
+        }
+        host = trace->Watch(std::move(host));
+    }
     rt::HostBridge::Install(std::move(host));
     loop = std::thread([this, content] { Run(content); });
     std::unique_lock guard(lock);
@@ -71,6 +86,7 @@ AppSession::AppSession(SessionSettings given, std::shared_ptr<rt::HostBridge> ho
         guard.unlock();
         loop.join();
         rt::HostBridge::Install(nullptr);
+        trace.reset();
         sessionRunning = false;
         throw std::runtime_error(loadError);
     }
@@ -88,6 +104,7 @@ void AppSession::Stop()
     changed.notify_all();
     loop.join();
     rt::HostBridge::Install(nullptr);
+    trace.reset();
     sessionRunning = false;
 }
 
@@ -106,11 +123,21 @@ void AppSession::Run(std::filesystem::path content)
         arhunt::DeploySettings::Set(std::move(*deploy));
         rt::WebClient web(app);
         web.SetExtraCaFile(arhunt::DeploySettings::Current().caFile);
+        if (trace) trace->WatchWeb(web, arhunt::DeploySettings::Current().trackingHost);
+        // Whatever way the loop ends, the trace lets go of the application first.
+        struct Detach {
+            AppTrace* trace;
+            ~Detach()
+            {
+                if (trace) trace->Detach();
+            }
+        } detach{trace.get()};
         app.Service<rt::AudioOutput>().Use(settings.audio);
         app.Service<rt::ARSystem>().SetBackend(std::make_shared<rt::VisionBackend>(camera));
         app.screen().width = settings.width;
         app.screen().height = settings.height;
         app.LoadScene(rt::SceneData::FromJson(nlohmann::json::parse(std::ifstream(content / "Scenes/Main.scene.json"))));
+        if (trace) trace->WatchModule(app);
         {
             std::lock_guard guard(lock);
             loaded = true;
@@ -165,14 +192,42 @@ void AppSession::RunFrames()
         if (hasPrevious) dt = std::min(kLongestFrame, static_cast<float>(*taken.frame - previous) * 1e-9f);
         previous = *taken.frame;
         hasPrevious = true;
+        if (trace) trace->BeforeTick(app, dt);
         try {
             app.Tick(dt);
         } catch (const std::exception& e) {
             rt::PlatformLog::Write(rt::LogType::Exception, std::string("frame: ") + e.what());
         }
+        for (const auto& file : taken.screenshots) TakeScreenshot(file);
         std::lock_guard guard(lock);
         ++ticked;
     }
+}
+
+void AppSession::TakeScreenshot(const std::filesystem::path& file)
+{
+    auto& renderer = rt::Application::Current().Service<rt::Renderer>();
+    std::string error;
+    if (!drawing) {
+        auto context = rt::EglHeadlessContext::Open(error);
+        drawing = context && renderer.Use(std::move(context));
+        if (!drawing) {
+            rt::PlatformLog::Write(rt::LogType::Error, "screenshot " + file.string() + ": cannot draw: " +
+                                                          (error.empty() ? "the renderer cannot run here" : error));
+            return;
+        }
+    }
+    const auto picture = renderer.Capture(rt::CaptureContent::WholeScreen);
+    const auto bytes = picture ? rt::EncodePng(*picture) : std::vector<std::uint8_t>{};
+    if (bytes.empty() || !rt::Files::WriteAllBytesAtomic(file, bytes)) {
+        rt::PlatformLog::Write(rt::LogType::Error, "screenshot " + file.string() + ": nothing drawn or not written");
+        return;
+    }
+    if (trace)
+        trace->Write("screenshot", {{"name", file.stem().string()},
+                                    {"file", file.string()},
+                                    {"width", picture->width},
+                                    {"height", picture->height}});
 }
 
 void AppSession::Check() const
@@ -253,6 +308,14 @@ void AppSession::Resume()
     paused = false;
     pending->resumed = true;
     lastFrame.reset();
+}
+
+void AppSession::Screenshot(std::filesystem::path file)
+{
+    if (file.empty() || !file.has_filename()) throw std::invalid_argument("the screenshot has no file name");
+    std::lock_guard guard(lock);
+    Check();
+    pending->screenshots.push_back(std::move(file));
 }
 
 std::int64_t AppSession::framesTicked() const

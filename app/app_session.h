@@ -23,6 +23,7 @@ class HostBridge;
 
 namespace app {
 
+class AppTrace;
 class YuvCamera;
 
 // Thrown for a call the session cannot take now (wrong order); std::invalid_argument for bad
@@ -40,6 +41,8 @@ struct SessionSettings {
     int height = 0;
     // The app plays its sounds; tests keep them silent.
     rt::AudioBackend audio = rt::AudioBackend::OpenAL;
+    // Where the session's trace goes (docs/trace.md); none if empty.
+    std::filesystem::path trace;
 };
 
 enum class TouchAction { Down = 0, Move = 1, Up = 2 };
@@ -73,6 +76,10 @@ public:
     // instead of the whole pause.
     void Pause();
     void Resume();
+    // After the next frame, draws the screen as it is and writes it to `file` as PNG (a
+    // "screenshot" line in the trace). Drawing starts with the first screenshot, on a headless
+    // context; a picture that cannot be drawn or written is logged.
+    void Screenshot(std::filesystem::path file);
 
     // Frames the loop has ticked.
     std::int64_t framesTicked() const;
@@ -81,11 +88,14 @@ private:
     struct Pending;
     void Run(std::filesystem::path content);
     void RunFrames();
+    void TakeScreenshot(const std::filesystem::path& file);
     // Throws OrderError for a call from the loop's thread or after Stop; the caller holds `lock`.
     void Check() const;
 
     SessionSettings settings;
     std::shared_ptr<YuvCamera> camera;
+    std::unique_ptr<AppTrace> trace;
+    bool drawing = false;  // the loop's own: whether the renderer has its context
     mutable std::mutex lock;
     std::condition_variable changed;
     std::unique_ptr<Pending> pending;

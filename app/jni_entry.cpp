@@ -68,6 +68,31 @@ bool ToUtf8(JNIEnv* env, jstring text, const char* name, std::string& out)
     return true;
 }
 
+// Starts a session on the calling (the app's) thread, writing its trace to `traceFile` if given.
+void Start(JNIEnv* env, jstring filesDir, jint width, jint height, std::string traceFile)
+{
+    std::string folder;
+    if (!ToUtf8(env, filesDir, "start: filesDir", folder)) return;
+    {
+        std::lock_guard guard(sessionLock);
+        if (running) return Throw(env, "java/lang/IllegalStateException", "start() while the module runs; stop() it first");
+    }
+    try {
+        // Made on the app's thread, so the bridge finds the host classes through its class loader.
+        auto bridge = std::make_shared<rt::JniHostBridge>(loadedBy);
+        auto session = std::make_shared<app::AppSession>(
+            app::SessionSettings{folder, width, height, rt::AudioBackend::OpenAL, std::move(traceFile)}, std::move(bridge));
+        std::lock_guard guard(sessionLock);
+        running = std::move(session);
+    } catch (const app::OrderError& e) {
+        Throw(env, "java/lang/IllegalStateException", std::string("start: ") + e.what());
+    } catch (const std::invalid_argument& e) {
+        Throw(env, "java/lang/IllegalArgumentException", std::string("start: ") + e.what());
+    } catch (const std::exception& e) {
+        Throw(env, "java/lang/RuntimeException", std::string("start: ") + e.what());
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -91,25 +116,23 @@ JNIEXPORT void JNI_OnUnload(JavaVM*, void*)
 
 JNIEXPORT void JNICALL Java_arhunt_ArHunt_start(JNIEnv* env, jclass, jstring filesDir, jint width, jint height)
 {
-    std::string folder;
-    if (!ToUtf8(env, filesDir, "start: filesDir", folder)) return;
-    {
-        std::lock_guard guard(sessionLock);
-        if (running) return Throw(env, "java/lang/IllegalStateException", "start() while the module runs; stop() it first");
-    }
-    try {
-        // Made on the app's thread, so the bridge finds the host classes through its class loader.
-        auto bridge = std::make_shared<rt::JniHostBridge>(loadedBy);
-        auto session = std::make_shared<app::AppSession>(app::SessionSettings{folder, width, height, rt::AudioBackend::OpenAL}, std::move(bridge));
-        std::lock_guard guard(sessionLock);
-        running = std::move(session);
-    } catch (const app::OrderError& e) {
-        Throw(env, "java/lang/IllegalStateException", std::string("start: ") + e.what());
-    } catch (const std::invalid_argument& e) {
-        Throw(env, "java/lang/IllegalArgumentException", std::string("start: ") + e.what());
-    } catch (const std::exception& e) {
-        Throw(env, "java/lang/RuntimeException", std::string("start: ") + e.what());
-    }
+    Start(env, filesDir, width, height, {});
+}
+
+JNIEXPORT void JNICALL Java_arhunt_ArHunt_startTraced(JNIEnv* env, jclass, jstring filesDir, jint width, jint height,
+                                                      jstring traceFile)
+{
+    std::string file;
+    if (!ToUtf8(env, traceFile, "startTraced: traceFile", file)) return;
+    if (file.empty()) return Throw(env, "java/lang/IllegalArgumentException", "startTraced: traceFile is empty");
+    Start(env, filesDir, width, height, std::move(file));
+}
+
+JNIEXPORT void JNICALL Java_arhunt_ArHunt_screenshot(JNIEnv* env, jclass, jstring file)
+{
+    std::string name;
+    if (!ToUtf8(env, file, "screenshot: file", name)) return;
+    WithSession(env, "screenshot", [&](app::AppSession& session) { session.Screenshot(name); });
 }
 
 JNIEXPORT void JNICALL Java_arhunt_ArHunt_surfaceChanged(JNIEnv* env, jclass, jint width, jint height)

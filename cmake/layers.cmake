@@ -4,7 +4,7 @@
 # fails to build. The folders of a layer are targets of their own as well (arhunt_add_part,
 # docs/layers.md); the whole-layer roots here serve the layers above and the tools.
 set(ARHUNT_LAYER_INCLUDES ${CMAKE_BINARY_DIR}/layer-includes)
-foreach(layer runtime module app desktop)
+foreach(layer runtime module tracing app desktop)
   file(MAKE_DIRECTORY ${ARHUNT_LAYER_INCLUDES}/${layer})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${layer} ${ARHUNT_LAYER_INCLUDES}/${layer}/${layer} SYMBOLIC)
 endforeach()

@@ -12,24 +12,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/beacon_trace.h"
 #include "desktop/desktop_host.h"
 #include "desktop/download_progress.h"
-#include "desktop/host_trace.h"
+#include "tracing/host_trace.h"
 #include "desktop/scenario.h"
 #include "desktop/scenario_runner.h"
 #include "desktop/sim_drawing.h"
 #include "desktop/sim_options.h"
-#include "desktop/trace_writer.h"
-#include "desktop/hunt_tracer.h"
+#include "tracing/trace_writer.h"
+#include "tracing/hunt_tracer.h"
 #include "desktop/progress_line.h"
 #include "desktop/recognition_cue.h"
 #include "desktop/room_steps.h"
-#include "desktop/ui_tracer.h"
+#include "tracing/module_trace.h"
 #include "module/frame/deploy_settings.h"
-#include "module/ui/event_json.h"
 #include "module/ui/event_manager.h"
-#include "desktop/trace_watch.h"
+#include "tracing/trace_watch.h"
 #include "runtime/ar/ar_system.h"
 #include "runtime/ar/simulated_camera.h"
 #include "runtime/ar/vision_backend.h"
@@ -52,11 +50,11 @@ constexpr const char* kHostMessageObject = "GameRoot";
 
 // The bridge the module calls the host through. With a trace, each call is followed by what the
 // Java host classes received ("host" lines) and, if it failed, why ("hostFailed").
-std::shared_ptr<rt::HostBridge> HostBridgeFor(desktop::DesktopHost* host, desktop::TraceWriter* trace)
+std::shared_ptr<rt::HostBridge> HostBridgeFor(desktop::DesktopHost* host, tracing::TraceWriter* trace)
 {
     std::shared_ptr<rt::HostBridge> bridge = host ? host->bridge() : std::make_shared<rt::NullHostBridge>();
     if (!trace) return bridge;
-    return std::make_shared<desktop::TracingHostBridge>(
+    return std::make_shared<tracing::TracingHostBridge>(
         bridge, [host, trace](const rt::HostCall& call, const rt::HostResult& result) {
             if (host) {
                 for (const auto& received : host->TakeCalls())
@@ -68,35 +66,14 @@ std::shared_ptr<rt::HostBridge> HostBridgeFor(desktop::DesktopHost* host, deskto
         });
 }
 
-// One trace line when a request is sent and one when it completes; header names only, never
-// their values. A usage report adds a "beacon" line with what it reports.
-void TraceExchange(desktop::TraceWriter& trace, const rt::WebExchange& exchange, const std::string& trackingHost)
-{
-    const bool sent = exchange.stage == rt::WebExchange::Stage::Sent;
-    if (sent) {
-        if (auto report = desktop::DecodeBeacon(exchange.url, trackingHost)) trace.Write("beacon", *report);
-    }
-    nlohmann::ordered_json fields = {
-        {"stage", sent ? "sent" : "done"}, {"method", rt::MethodName(exchange.method)}, {"url", exchange.url}};
-    if (sent) {
-        fields["headers"] = exchange.headerNames;
-        fields["timeout"] = exchange.timeout;
-    } else {
-        fields["result"] = rt::ResultName(exchange.result);
-        fields["code"] = exchange.responseCode;
-        fields["bytes"] = exchange.bytes;
-    }
-    trace.Write("http", fields);
-}
-
 // Every exchange of the web client goes to the trace (if any) and counts towards the downloads'
 // progress, whose line `onProgress` gets whenever a download finishes.
-void WatchWebExchanges(rt::WebClient& web, desktop::TraceWriter* trace, const std::string& trackingHost,
+void WatchWebExchanges(rt::WebClient& web, tracing::TraceWriter* trace, const std::string& trackingHost,
                        std::function<void(const std::string&)> onProgress)
 {
     auto progress = std::make_shared<desktop::DownloadProgress>(trackingHost);
     web.SetObserver([trace, trackingHost, progress, onProgress = std::move(onProgress)](const rt::WebExchange& exchange) {
-        if (trace) TraceExchange(*trace, exchange, trackingHost);
+        if (trace) tracing::TraceExchange(*trace, exchange, trackingHost);
         if (auto line = progress->Seen(exchange)) onProgress(*line);
     });
 }
@@ -120,32 +97,6 @@ std::filesystem::path ExecutableFolder(const char* argv0)
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::absolute(argv0).parent_path() : self.parent_path();
-}
-
-// The names of an object and its parents, from the top: "GameRoot/UIRoot/Layer0".
-std::string PathOf(const rt::SceneObject& object)
-{
-    return object.parent() ? PathOf(*object.parent()) + "/" + object.name : object.name;
-}
-
-// What the module does that the trace shows besides the log: bus raises, element changes, taps.
-std::unique_ptr<desktop::UiTracer> TraceModule(rt::Application& app, desktop::TraceWriter& trace)
-{
-    arhunt::EventManager::SetRaiseHook([&trace](std::string_view name, std::span<const arhunt::EventArgRef> args) {
-        trace.Write("bus", {{"name", name}, {"args", arhunt::EventArgsToJson(args)}});
-    });
-    rt::Input::Current().eventSystem().pressed.Add([&trace](const rt::PointerEventData& data) {
-        const rt::SceneObject* hit = data.pointerCurrentRaycast.object.Get();
-        trace.Write("tap", {{"x", data.position.x},
-                            {"y", data.position.y},
-                            {"hit", hit ? nlohmann::ordered_json(PathOf(*hit)) : nlohmann::ordered_json()},
-                            {"ui", data.pointerCurrentRaycast.isUI}});
-    });
-    return std::make_unique<desktop::UiTracer>(
-        app, [&trace](const std::string& window, const std::string& path, const char* change,
-                      const nlohmann::ordered_json& value) {
-            trace.Write("ui", {{"window", window}, {"path", path}, {"change", change}, {"value", value}});
-        });
 }
 
 }  // namespace
@@ -188,10 +139,10 @@ int main(int argc, char** argv)
         });
     }
 
-    std::unique_ptr<desktop::TraceWriter> trace;
-    desktop::TraceWatch watch;
+    std::unique_ptr<tracing::TraceWriter> trace;
+    tracing::TraceWatch watch;
     if (!options->trace.empty()) {
-        trace = std::make_unique<desktop::TraceWriter>(options->trace);
+        trace = std::make_unique<tracing::TraceWriter>(options->trace);
         if (!trace->IsOpen()) {
             std::fprintf(stderr, "arhunt-sim: cannot write the trace %s\n", options->trace.c_str());
             return 2;
@@ -270,11 +221,11 @@ int main(int argc, char** argv)
                               if (drawing) drawing->ShowStatus(line);
                           });
         app.LoadScene(scene);
-        std::unique_ptr<desktop::UiTracer> uiTracer;
-        std::unique_ptr<desktop::HuntTracer> huntTracer;
+        std::unique_ptr<tracing::UiTracer> uiTracer;
+        std::unique_ptr<tracing::HuntTracer> huntTracer;
         if (trace) {
-            uiTracer = TraceModule(app, *trace);
-            huntTracer = std::make_unique<desktop::HuntTracer>(
+            uiTracer = tracing::TraceModule(app, *trace);
+            huntTracer = std::make_unique<tracing::HuntTracer>(
                 app, [&trace](const char* kind, const nlohmann::ordered_json& fields) { trace->Write(kind, fields); });
         }
         if (options->session) {

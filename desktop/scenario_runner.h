@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "desktop/scenario.h"
-#include "desktop/trace_watch.h"
+#include "tracing/trace_watch.h"
 #include "runtime/ar/simulated_camera.h"
 #include "runtime/core/application.h"
 
@@ -24,7 +24,7 @@ public:
     // `watch` sees the trace for the until steps, `camera` is where pictures are shown; without
     // them those steps fail.
     ScenarioRunner(rt::Application& app, float dt, std::function<void()> frame, MessageSender sendMessage,
-                   TraceWatch* watch = nullptr, rt::SimulatedCamera* camera = nullptr)
+                   tracing::TraceWatch* watch = nullptr, rt::SimulatedCamera* camera = nullptr)
         : app(app),
           dt(dt),
           frame(std::move(frame)),
@@ -54,7 +54,7 @@ private:
     std::function<void()> frame;
     MessageSender sendMessage;
     ScreenshotTaker takeScreenshot;
-    TraceWatch* watch;
+    tracing::TraceWatch* watch;
     rt::SimulatedCamera* camera;
 };
 

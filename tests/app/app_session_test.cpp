@@ -1,17 +1,20 @@
 // The session an app drives, without a VM: wrong orders and bad sizes are refused with a clear
-// error, camera frames keep their luminance whatever the row stride, and a stopped session lets
-// the next one start.
+// error, camera frames keep their luminance whatever the row stride, a traced session writes its
+// trace and the screenshots asked for and lets go of the process's hooks, and a stopped session
+// lets the next one start.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "app/app_session.h"
 #include "app/yuv_camera.h"
+#include "runtime/core/platform_log.h"
 #include "runtime/host/host_bridge.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +22,7 @@ namespace app_tests {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(YuvCamera, SizeProblems)
 {
@@ -138,6 +142,38 @@ TEST_F(AppSessionTest, TicksOnceForEachFrameTime)
     // Each frame waits for the one before it to be taken, so none is merged into the next.
     EXPECT_GE(session->framesTicked(), 19);
     EXPECT_LE(session->framesTicked(), 20);
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(AppSessionTest, TracesTheRunAndWritesTheScreenshotsAsked)
+{
+    auto settings = Settings();
+    settings.trace = files.path() / "no-such-folder" / "trace.jsonl";
+    EXPECT_THROW(app::AppSession(settings, std::make_shared<rt::NullHostBridge>()), std::invalid_argument);
+
+    settings.trace = files.path() / "trace.jsonl";
+    auto session = std::make_unique<app::AppSession>(settings, std::make_shared<rt::NullHostBridge>());
+    EXPECT_THROW(session->Screenshot(""), std::invalid_argument);
+    session->Screenshot(files.path() / "first.png");
+    // The third frame is taken only once the first has ticked and its screenshot is written.
+    for (int i = 1; i <= 3; ++i) session->Frame(i * 16'666'667LL);
+    session->Stop();
+    EXPECT_THROW(session->Screenshot(files.path() / "late.png"), app::OrderError);
+    rt::PlatformLog::Write("after the session");
+
+    EXPECT_EQ(ReadFile(files.path() / "first.png").substr(1, 3), "PNG");
+    const std::string trace = ReadFile(settings.trace);
+    EXPECT_THAT(trace, HasSubstr(R"("kind":"screenshot","name":"first","file":")"));
+    EXPECT_THAT(trace, HasSubstr(R"("width":720,"height":1280})"));
+    EXPECT_THAT(trace, HasSubstr(R"({"frame":1,"t":0.016)")) << "a frame's lines carry its number and time";
+    EXPECT_THAT(trace, HasSubstr(R"("kind":"log")"));
+    EXPECT_THAT(trace, Not(HasSubstr("after the session"))) << "the log hook went with the session";
+    EXPECT_NO_THROW(Start()) << "a traced session lets the next one start";
 }
 
 }  // namespace

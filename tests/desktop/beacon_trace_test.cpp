@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/beacon_trace.h"
+#include "tracing/beacon_trace.h"
 #include "module/frame/deploy_settings.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
@@ -26,7 +26,7 @@ TEST_F(BeaconTraceTest, AReportReadsBackAsItsActionLabelValueAndCategory)
 
     std::optional<nlohmann::ordered_json> report;
     web.SetObserver([&](const rt::WebExchange& exchange) {
-        if (exchange.stage == rt::WebExchange::Stage::Sent) report = desktop::DecodeBeacon(exchange.url, settings.trackingHost);
+        if (exchange.stage == rt::WebExchange::Stage::Sent) report = tracing::DecodeBeacon(exchange.url, settings.trackingHost);
     });
     logic->GetData("click_open_ad", "https://ad.test/p?a=1&b=2+3#top", "\xe5\xaf\xb6 7", "ev=1");
     ASSERT_TRUE(TickUntil([&] { return report.has_value(); }));
@@ -41,10 +41,10 @@ TEST_F(BeaconTraceTest, AReportReadsBackAsItsActionLabelValueAndCategory)
 TEST(BeaconTrace, OtherRequestsAreNoReports)
 {
     const std::string host = "https://t.test";
-    EXPECT_FALSE(desktop::DecodeBeacon("https://t.test/apis/shop/x?tea=a", host));
-    EXPECT_FALSE(desktop::DecodeBeacon("https://other.test/apis/track/track2/v2?tea=a", host));
-    EXPECT_FALSE(desktop::DecodeBeacon("https://t.test/apis/track/track2/v2?tea=a", "")) << "no tracking host set";
-    const auto bare = desktop::DecodeBeacon("https://t.test/apis/track/track2/v2?tea=click_open&junk", host);
+    EXPECT_FALSE(tracing::DecodeBeacon("https://t.test/apis/shop/x?tea=a", host));
+    EXPECT_FALSE(tracing::DecodeBeacon("https://other.test/apis/track/track2/v2?tea=a", host));
+    EXPECT_FALSE(tracing::DecodeBeacon("https://t.test/apis/track/track2/v2?tea=a", "")) << "no tracking host set";
+    const auto bare = tracing::DecodeBeacon("https://t.test/apis/track/track2/v2?tea=click_open&junk", host);
     ASSERT_TRUE(bare);
     EXPECT_EQ((*bare)["action"], "click_open");
     EXPECT_EQ((*bare)["label"], "") << "missing keys read as empty";

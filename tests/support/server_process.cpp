@@ -13,20 +13,25 @@ namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 
+// The server's program, after the emulator's words in a cross build ("qemu-aarch64 -L ROOT").
+std::vector<std::string> ServerCommand()
+{
+    std::vector<std::string> command;
+    std::istringstream emulator(ARHUNT_SERVER_EMULATOR);
+    for (std::string word; emulator >> word;) command.push_back(word);
+    command.push_back(ARHUNT_SERVER_BIN);
+    return command;
+}
+
 }  // namespace
 
 ServerProcess::ServerProcess(const ServerSettings& settings) : tls(settings.tlsCertificate.has_value())
 {
     const std::filesystem::path portFile = dir.path() / "port";
-    std::vector<std::string> arguments = {ARHUNT_SERVER_BIN,
-                                          "--events",
-                                          settings.events.string(),
-                                          "--port",
-                                          std::to_string(settings.port),
-                                          "--port-file",
-                                          portFile.string(),
-                                          "--log",
-                                          (dir.path() / "requests.jsonl").string()};
+    std::vector<std::string> arguments = ServerCommand();
+    arguments.insert(arguments.end(), {"--events", settings.events.string(), "--port", std::to_string(settings.port),
+                                       "--port-file", portFile.string(), "--log",
+                                       (dir.path() / "requests.jsonl").string()});
     if (tls) {
         arguments.insert(arguments.end(), {"--tls", settings.tlsCertificate->string(), settings.tlsKey->string()});
     }

@@ -21,6 +21,9 @@ public final class ArHunt {
      */
     public static native void start(String filesDir, int width, int height);
 
+    /** Starts as {@link #start} does, writing the module's trace (JSON lines) to traceFile. */
+    public static native void startTraced(String filesDir, int width, int height, String traceFile);
+
     public static native void surfaceChanged(int width, int height);
 
     /** The frame clock: one frame of the module for each time (System.nanoTime() or the display's). */
@@ -37,6 +40,12 @@ public final class ArHunt {
 
     /** A touch at (x, y) in the surface's pixels from its top left. */
     public static native void touch(int action, int pointerId, float x, float y);
+
+    /**
+     * After the next frame, draws the screen as it is and writes it to file as PNG; a picture
+     * that cannot be drawn or written is logged.
+     */
+    public static native void screenshot(String file);
 
     public static native void pause();
 

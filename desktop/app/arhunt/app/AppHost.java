@@ -25,7 +25,10 @@ import javax.imageio.ImageIO;
  *
  *   java -Djava.library.path=DIR -cp CLASSES arhunt.app.AppHost --files DIR --content DIR
  *        --session "u;d;t;e" --poster FILE [--deploy key=value]... [--runs N] [--seconds S]
- *        [--tap-at S] [--speed X] [--refusals]
+ *        [--tap-at S] [--speed X] [--refusals] [--trace FILE [--out DIR]]
+ *
+ * --trace has the library write the module's trace (docs/trace.md) to FILE; with --out the run
+ * is the demo's round instead (DemoRound): screenshots at the demo's moments, written to DIR.
  *
  * The frame clock runs X times as fast as the wall clock (1, the default, is a phone's); the
  * module's own timers follow it, its downloads and the server keep the wall clock. --refusals
@@ -39,11 +42,13 @@ public final class AppHost {
     private static final float RESULT_BUTTON_X = 360;
     private static final float RESULT_BUTTON_Y = 810;
 
-    private String files, content, session, poster;
+    private String files, content, session, poster, trace, out;
     private final List<String> deploy = new ArrayList<>();
     private int runs = 2;
     private double seconds = 82, tapAt = 78, speed = 1, step = 1.0 / 30;
     private boolean refusals;
+    // What ended the frame clock's thread early (a demo step that waited too long).
+    private volatile Throwable clockFailure;
 
     public static void main(String[] args) throws Exception {
         AppHost host = new AppHost();
@@ -78,11 +83,14 @@ public final class AppHost {
                 case "--seconds": seconds = Double.parseDouble(value); break;
                 case "--tap-at": tapAt = Double.parseDouble(value); break;
                 case "--speed": speed = Double.parseDouble(value); break;
+                case "--trace": trace = value; break;
+                case "--out": out = value; break;
                 default: throw new IllegalArgumentException("unknown option " + flag);
             }
         }
         if (files == null || content == null || session == null || poster == null)
             throw new IllegalArgumentException("--files, --content, --session (or --session-file) and --poster are needed");
+        if (out != null && trace == null) throw new IllegalArgumentException("--out needs --trace");
     }
 
     // The first line of a file, or of standard input for "-": a command line is visible to every
@@ -159,38 +167,48 @@ public final class AppHost {
 
     private void play(boolean planar) throws Exception {
         Room room = new Room();
-        ArHunt.start(files, SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (trace != null) ArHunt.startTraced(files, SCREEN_WIDTH, SCREEN_HEIGHT, trace);
+        else ArHunt.start(files, SCREEN_WIDTH, SCREEN_HEIGHT);
+        DemoRound demo = out == null ? null : new DemoRound(trace,
+                name -> ArHunt.screenshot(Paths.get(out, name + ".png").toString()),
+                () -> room.hang(ImageIO.read(new File(poster)), 0.3, 0.6), AppHost::tapResultButton);
         AtomicLong frames = new AtomicLong();
         Thread camera = new Thread(() -> feedCamera(room, frames, planar), "camera");
         camera.start();
-        Thread clock = new Thread(() -> runClock(room, frames), "frame-clock");
+        Thread clock = new Thread(() -> runClock(room, frames, demo), "frame-clock");
+        clock.setUncaughtExceptionHandler((thread, failure) -> clockFailure = failure);
         clock.start();
         clock.join();
         camera.interrupt();
         camera.join();
         ArHunt.stop();
         printHostCalls();
+        if (clockFailure != null) throw new IllegalStateException("the frame clock stopped", clockFailure);
     }
 
     // The display's frame callback: a frame every `step` seconds of the frame clock, which runs
-    // `speed` times as fast as the wall clock; the host's actions at their times.
-    private void runClock(Room room, AtomicLong frames) {
+    // `speed` times as fast as the wall clock; the host's actions at their times, or the demo's
+    // round, which ends the run when it is played.
+    private void runClock(Room room, AtomicLong frames, DemoRound demo) {
         try {
             long start = System.nanoTime();
             boolean sent = false, hung = false, tapped = false;
-            for (double t = 0; t < seconds; t += step) {
+            for (double t = 0; t < seconds && (demo == null || !demo.done()); t += step) {
                 if (!sent) {
                     ArHunt.sendMessage("CallAppFun", session);
                     sent = true;
                 }
-                if (!hung && t >= 1.0) {
-                    room.hang(ImageIO.read(new File(poster)), 0.3, 0.6);
-                    hung = true;
-                }
-                if (!tapped && t >= tapAt) {
-                    ArHunt.touch(ArHunt.TOUCH_DOWN, 0, RESULT_BUTTON_X, RESULT_BUTTON_Y);
-                    ArHunt.touch(ArHunt.TOUCH_UP, 0, RESULT_BUTTON_X, RESULT_BUTTON_Y);
-                    tapped = true;
+                if (demo != null) {
+                    demo.beforeFrame(t);
+                } else {
+                    if (!hung && t >= 1.0) {
+                        room.hang(ImageIO.read(new File(poster)), 0.3, 0.6);
+                        hung = true;
+                    }
+                    if (!tapped && t >= tapAt) {
+                        tapResultButton();
+                        tapped = true;
+                    }
                 }
                 long due = start + (long) (t / speed * 1e9);
                 Thread.sleep(Math.max(0, (due - System.nanoTime()) / 1_000_000));
@@ -204,6 +222,11 @@ public final class AppHost {
         } catch (Exception e) {
             throw new RuntimeException(e);
         }
+    }
+
+    private static void tapResultButton() {
+        ArHunt.touch(ArHunt.TOUCH_DOWN, 0, RESULT_BUTTON_X, RESULT_BUTTON_Y);
+        ArHunt.touch(ArHunt.TOUCH_UP, 0, RESULT_BUTTON_X, RESULT_BUTTON_Y);
     }
 
     // The camera's thread: a new picture for every frame.

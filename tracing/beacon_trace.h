@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-namespace desktop {
+namespace tracing {
 
 // {"action", "label", "value", "category"} of a tracking request to `trackingHost`; none for
 // any other URL.
 std::optional<nlohmann::ordered_json> DecodeBeacon(std::string_view url, std::string_view trackingHost);
 
-}  // namespace desktop
+}  // namespace tracing

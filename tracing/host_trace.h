@@ -7,7 +7,7 @@
 
 #include "runtime/host/host_bridge.h"
 
-namespace desktop {
+namespace tracing {
 
 class TracingHostBridge : public rt::HostBridge {
 public:
@@ -29,4 +29,4 @@ private:
     Observer observer;
 };
 
-}  // namespace desktop
+}  // namespace tracing

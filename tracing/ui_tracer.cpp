@@ -1,4 +1,4 @@
-#include "desktop/ui_tracer.h"
+#include "tracing/ui_tracer.h"
 
 #include "module/ui/ui_manager.h"
 #include "runtime/assets/sprite.h"
@@ -7,7 +7,7 @@
 #include "runtime/ui/image.h"
 #include "runtime/ui/text.h"
 
-namespace desktop {
+namespace tracing {
 
 UiTracer::UiTracer(rt::Application& app, Report report)
     : app(app), report(std::move(report)), systemId(app.AddSystem(rt::FramePhase::Draw, [this] { Scan(); }))
@@ -60,4 +60,4 @@ void UiTracer::Compare(const std::string& window, const std::string& path, const
     report(window, path, change, it->second);
 }
 
-}  // namespace desktop
+}  // namespace tracing

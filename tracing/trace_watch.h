@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace desktop {
+namespace tracing {
 
 class TraceWatch {
 public:
@@ -22,4 +22,4 @@ private:
     bool seen = false;
 };
 
-}  // namespace desktop
+}  // namespace tracing

@@ -1,6 +1,6 @@
-#include "desktop/trace_watch.h"
+#include "tracing/trace_watch.h"
 
-namespace desktop {
+namespace tracing {
 
 void TraceWatch::Expect(nlohmann::json wanted)
 {
@@ -26,4 +26,4 @@ void TraceWatch::Offer(const nlohmann::ordered_json& line)
     seen = true;
 }
 
-}  // namespace desktop
+}  // namespace tracing

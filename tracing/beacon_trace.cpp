@@ -1,4 +1,4 @@
-#include "desktop/beacon_trace.h"
+#include "tracing/beacon_trace.h"
 
 #include <map>
 #include <string>
@@ -6,7 +6,7 @@
 #include "module/records/server_queries.h"
 #include "runtime/web/url_encoding.h"
 
-namespace desktop {
+namespace tracing {
 
 std::optional<nlohmann::ordered_json> DecodeBeacon(std::string_view url, std::string_view trackingHost)
 {
@@ -26,4 +26,4 @@ std::optional<nlohmann::ordered_json> DecodeBeacon(std::string_view url, std::st
         {"action", values["tea"]}, {"label", values["tel"]}, {"value", values["tev"]}, {"category", values["tec"]}};
 }
 
-}  // namespace desktop
+}  // namespace tracing

@@ -22,7 +22,7 @@ namespace rt {
 class Application;
 }
 
-namespace desktop {
+namespace tracing {
 
 class HuntTracer {
 public:
@@ -52,4 +52,4 @@ private:
     std::map<std::string, int> states;
 };
 
-}  // namespace desktop
+}  // namespace tracing

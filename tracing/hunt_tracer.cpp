@@ -1,4 +1,4 @@
-#include "desktop/hunt_tracer.h"
+#include "tracing/hunt_tracer.h"
 
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
@@ -7,7 +7,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/scene_object.h"
 
-namespace desktop {
+namespace tracing {
 namespace {
 
 const char* StateName(rt::TrackingState state)
@@ -79,4 +79,4 @@ void HuntTracer::Scan()
     }
 }
 
-}  // namespace desktop
+}  // namespace tracing

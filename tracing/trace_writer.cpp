@@ -1,6 +1,6 @@
-#include "desktop/trace_writer.h"
+#include "tracing/trace_writer.h"
 
-namespace desktop {
+namespace tracing {
 
 TraceWriter::TraceWriter(const std::filesystem::path& file) : out(file, std::ios::trunc) {}
 
@@ -23,4 +23,4 @@ void TraceWriter::Write(std::string_view kind, const nlohmann::ordered_json& fie
     if (watch) watch->Offer(line);
 }
 
-}  // namespace desktop
+}  // namespace tracing

@@ -19,7 +19,7 @@ class Application;
 class SceneObject;
 }  // namespace rt
 
-namespace desktop {
+namespace tracing {
 
 class UiTracer {
 public:
@@ -48,4 +48,4 @@ private:
     bool scanned = false;
 };
 
-}  // namespace desktop
+}  // namespace tracing

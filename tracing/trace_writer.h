@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/trace_watch.h"
+#include "tracing/trace_watch.h"
 
-namespace desktop {
+namespace tracing {
 
 class TraceWriter {
 public:
@@ -35,4 +35,4 @@ private:
     TraceWatch* watch = nullptr;
 };
 
-}  // namespace desktop
+}  // namespace tracing
