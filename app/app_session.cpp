@@ -25,8 +25,8 @@
 #include "runtime/device/persistent_data.h"
 #include "runtime/host/host_bridge.h"
 #include "runtime/input/input.h"
-#include "runtime/render/gl/egl_context.h"
-#include "runtime/render/renderer.h"
+#include "runtime/draw/gl/egl_context.h"
+#include "runtime/draw/renderer.h"
 #include "runtime/web/web_client.h"
 
 namespace app {

@@ -55,7 +55,9 @@ TEST(SimulatedCameraTest, APosterFarAwayLooksAsTheWholePictureBroughtDownToItsSi
         rt::CameraFrame a, b;
         ASSERT_TRUE(fromPyramid.NextFrame(a));
         ASSERT_TRUE(fromWhole.NextFrame(b));
-        EXPECT_LT(MeanDifference(a, b, fromWhole.background), 2.0) << "grey levels a pixel of the poster";
+        // Within 3 grey levels: OpenCV's vector resampling rounds a little differently by CPU (2.3
+        // on arm64 at 1 m, under 2 on x86-64).
+        EXPECT_LT(MeanDifference(a, b, fromWhole.background), 3.0) << "grey levels a pixel of the poster";
     }
 }
 
