@@ -16,10 +16,10 @@ namespace arhunt {
 class Game : public rt::Behaviour {
 public:
     static constexpr std::int32_t version = 102;
-    static inline std::string platform;
-    // The last Game created.
+    // The last Game created: a weak handle, absent once its object is gone.
     static inline rt::Ref<Game> Instance;
-    static inline bool backed = false;
+    std::string platform;
+    bool backed = false;
 
     rt::Ref<rt::SceneObject> ARView;
     rt::Ref<rt::SceneObject> LogView;
