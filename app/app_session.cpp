@@ -281,6 +281,16 @@ void AppSession::CameraFrame(std::span<const std::uint8_t> yuv, int width, int h
     camera->Put(yuv, width, height, rowStride);
 }
 
+void AppSession::DevicePose(const rt::Pose& pose)
+{
+    if (auto problem = YuvCamera::PoseProblem(pose); !problem.empty()) throw std::invalid_argument(problem);
+    {
+        std::lock_guard guard(lock);
+        if (stopped) throw OrderError("the module was stopped; start() it again");
+    }
+    camera->SetDevicePose(pose);
+}
+
 void AppSession::Touch(TouchAction action, int pointerId, float x, float y)
 {
     if (action != TouchAction::Down && action != TouchAction::Move && action != TouchAction::Up)

@@ -19,6 +19,7 @@
 
 namespace rt {
 class HostBridge;
+struct Pose;
 }
 
 namespace app {
@@ -70,6 +71,9 @@ public:
     // Queues "call `method` on the object carrying the host's messages" for the next frame.
     void SendMessage(std::string method, std::string argument);
     void CameraFrame(std::span<const std::uint8_t> yuv, int width, int height, int rowStride);
+    // The device pose (docs/ar.md: x right, y up, z forward, metres) of the camera frames that
+    // follow, as the platform's AR gives it with each frame.
+    void DevicePose(const rt::Pose& pose);
     // A touch in the surface's pixels, origin at the top left as the app's views give it.
     void Touch(TouchAction action, int pointerId, float x, float y);
     // While paused, frames are refused; the first frame after resume ticks by one nominal frame

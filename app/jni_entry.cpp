@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_session.h"
+#include "runtime/ar/pose.h"
 #include "runtime/host/jni_host_bridge.h"
 
 namespace {
@@ -168,6 +169,12 @@ JNIEXPORT void JNICALL Java_arhunt_ArHunt_cameraFrame(JNIEnv* env, jclass, jbyte
         }
         env->ReleaseByteArrayElements(yuv, bytes, JNI_ABORT);
     });
+}
+
+JNIEXPORT void JNICALL Java_arhunt_ArHunt_devicePose(JNIEnv* env, jclass, jfloat x, jfloat y, jfloat z, jfloat qx,
+                                                     jfloat qy, jfloat qz, jfloat qw)
+{
+    WithSession(env, "devicePose", [&](app::AppSession& session) { session.DevicePose({{x, y, z}, {qw, qx, qy, qz}}); });
 }
 
 JNIEXPORT void JNICALL Java_arhunt_ArHunt_touch(JNIEnv* env, jclass, jint action, jint pointerId, jfloat x, jfloat y)

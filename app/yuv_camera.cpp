@@ -3,12 +3,17 @@
 #include <cmath>
 #include <cstring>
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace app {
 
 namespace {
 
 // Larger than any phone camera gives; keeps a wrong size from asking for gigabytes.
 constexpr int kMaxSide = 8192;
+// How far a rotation's length may be from 1: a platform's quaternion in single precision is
+// within 1e-6; one further off is not a rotation at all (a wrong order of components, degrees).
+constexpr float kUnitTolerance = 1e-3f;
 
 }  // namespace
 
@@ -29,6 +34,26 @@ std::string YuvCamera::SizeProblem(std::size_t bytes, int width, int height, int
     return {};
 }
 
+std::string YuvCamera::PoseProblem(const rt::Pose& pose)
+{
+    const float numbers[] = {pose.position.x, pose.position.y, pose.position.z,
+                             pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w};
+    for (const float number : numbers)
+        if (!std::isfinite(number)) return "the device pose has a number that is not finite";
+    const float length = glm::length(pose.rotation);
+    if (std::abs(length - 1.0f) > kUnitTolerance)
+        return "the device rotation (" + std::to_string(pose.rotation.x) + ", " + std::to_string(pose.rotation.y) + ", " +
+               std::to_string(pose.rotation.z) + ", " + std::to_string(pose.rotation.w) + ") has length " +
+               std::to_string(length) + ", not 1";
+    return {};
+}
+
+void YuvCamera::SetDevicePose(const rt::Pose& pose)
+{
+    std::lock_guard guard(lock);
+    devicePose = {pose.position, glm::normalize(pose.rotation)};
+}
+
 void YuvCamera::Put(std::span<const std::uint8_t> yuv, int width, int height, int rowStride)
 {
     std::lock_guard guard(lock);
@@ -40,6 +65,7 @@ void YuvCamera::Put(std::span<const std::uint8_t> yuv, int width, int height, in
                     yuv.data() + static_cast<std::size_t>(row) * rowStride, width);
     const float focal = 0.5f * height / std::tan(verticalFieldOfView * 0.5f * 3.14159265f / 180.0f);
     latest.intrinsics = {focal, focal, 0.5f * width, 0.5f * height};
+    latest.devicePose = devicePose;
     fresh = true;
 }
 

@@ -1,19 +1,21 @@
 // The session an app drives, without a VM: wrong orders and bad sizes are refused with a clear
-// error, camera frames keep their luminance whatever the row stride, a traced session writes its
-// trace and the screenshots asked for and lets go of the process's hooks, and a stopped session
-// lets the next one start.
+// error, camera frames keep their luminance whatever the row stride and carry the device pose
+// given before them, a traced session writes its trace and the screenshots asked for and lets go
+// of the process's hooks, and a stopped session lets the next one start.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "app/app_session.h"
 #include "app/yuv_camera.h"
+#include "runtime/ar/pose.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/host/host_bridge.h"
 #include "support/temp_dir.h"
@@ -67,6 +69,48 @@ TEST(YuvCamera, KeepsTheNewestLuminanceWithoutThePadding)
     EXPECT_FALSE(camera.NextFrame(frame)) << "a frame is handed over once";
 }
 
+TEST(YuvCamera, PoseProblems)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        rt::Pose pose;
+        const char* problem;  // "" when the pose is taken
+    };
+    const Case cases[] = {
+        {{{0.5f, -1, 2}, glm::angleAxis(1.0f, glm::vec3(0, 1, 0))}, ""},
+        {{{0, 0, 0}, {1.0005f, 0, 0, 0}}, ""},  // single-precision rounding is let through
+        {{{nan, 0, 0}, {1, 0, 0, 0}}, "not finite"},
+        {{{0, 0, inf}, {1, 0, 0, 0}}, "not finite"},
+        {{{0, 0, 0}, {1, 0, nan, 0}}, "not finite"},
+        {{{0, 0, 0}, {0, 0, 0, 0}}, "has length 0.000000, not 1"},
+        {{{0, 0, 0}, {90, 0, 30, 0}}, "not 1"},
+        {{{0, 0, 0}, {0.99f, 0, 0, 0}}, "not 1"},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = app::YuvCamera::PoseProblem(c.pose);
+        if (*c.problem == '\0') EXPECT_EQ(problem, "") << c.pose.rotation.w;
+        else EXPECT_THAT(problem, HasSubstr(c.problem)) << c.pose.rotation.w;
+    }
+}
+
+TEST(YuvCamera, FramesCarryThePoseSetBeforeThem)
+{
+    app::YuvCamera camera;
+    const std::vector<std::uint8_t> yuv(4 * 4 * 3 / 2, 0);
+    rt::CameraFrame frame;
+    camera.Put(yuv, 4, 4, 4);
+    ASSERT_TRUE(camera.NextFrame(frame));
+    EXPECT_EQ(frame.devicePose.position, glm::vec3(0.0f)) << "the origin until a pose is given";
+    EXPECT_EQ(frame.devicePose.rotation, glm::quat(1, 0, 0, 0));
+    const glm::quat turned = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    camera.SetDevicePose({{0.1f, 1.5f, -2.0f}, turned * 1.0004f});
+    camera.Put(yuv, 4, 4, 4);
+    ASSERT_TRUE(camera.NextFrame(frame));
+    EXPECT_EQ(frame.devicePose.position, glm::vec3(0.1f, 1.5f, -2.0f));
+    EXPECT_NEAR(glm::length(frame.devicePose.rotation), 1.0f, 1e-6f) << "normalised";
+    EXPECT_NEAR(glm::dot(frame.devicePose.rotation, turned), 1.0f, 1e-6f);
+}
+
 class AppSessionTest : public ::testing::Test {
 protected:
     AppSessionTest() { std::filesystem::create_directory_symlink(ARHUNT_TEST_CONTENT, files.path() / "content"); }
@@ -118,6 +162,7 @@ TEST_F(AppSessionTest, RefusesCallsInTheWrongOrder)
     const std::vector<std::uint8_t> small(100);
     EXPECT_THROW(session->CameraFrame(small, 640, 480, 640), std::invalid_argument);
     EXPECT_THROW(session->SendMessage("", "x"), std::invalid_argument);
+    EXPECT_THROW(session->DevicePose({{0, 0, 0}, {2, 0, 0, 0}}), std::invalid_argument);
 
     EXPECT_THROW(session->Resume(), app::OrderError);
     session->Pause();
@@ -131,6 +176,7 @@ TEST_F(AppSessionTest, RefusesCallsInTheWrongOrder)
     EXPECT_THROW(session->Frame(3'000'000), app::OrderError);
     EXPECT_THROW(session->SendMessage("CallAppFun", "u;d;t;e"), app::OrderError);
     EXPECT_THROW(session->Pause(), app::OrderError);
+    EXPECT_THROW(session->DevicePose({}), app::OrderError);
     EXPECT_NO_THROW(Start()) << "a stopped session lets the next one start";
 }
 

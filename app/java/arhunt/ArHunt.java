@@ -38,6 +38,15 @@ public final class ArHunt {
      */
     public static native void cameraFrame(byte[] yuv, int width, int height, int rowStride, long nanos);
 
+    /**
+     * The device pose of the camera frames that follow, as the platform's AR gives it with each
+     * frame: the position in metres and the rotation as a unit quaternion, in the tracking space
+     * (x right, y up, z forward; the camera looks along its local z). Until the first call the
+     * device stands at the origin looking along z. A number that is not finite, or a rotation
+     * whose length is not 1, is an IllegalArgumentException.
+     */
+    public static native void devicePose(float x, float y, float z, float qx, float qy, float qz, float qw);
+
     /** A touch at (x, y) in the surface's pixels from its top left. */
     public static native void touch(int action, int pointerId, float x, float y);
 
