@@ -1,11 +1,14 @@
 #include "tracing/hunt_tracer.h"
 
+#include <cmath>
+
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "runtime/ar/ar_tracked_image.h"
 #include "runtime/ar/ar_tracked_image_manager.h"
 #include "runtime/core/application.h"
 #include "runtime/core/scene_object.h"
+#include "runtime/core/transform.h"
 
 namespace tracing {
 namespace {
@@ -19,13 +22,34 @@ const char* StateName(rt::TrackingState state)
     }
 }
 
+// The model placed at `place` in the current play, or null.
+const rt::SceneObject* PlacedModel(int place)
+{
+    const arhunt::MainSceneLogic* logic = arhunt::MainSceneLogic::Instance.Get();
+    if (!logic) return nullptr;
+    const auto placed = logic->Play().m_Instantiated.find(place);
+    return placed == logic->Play().m_Instantiated.end() ? nullptr : placed->second.Get();
+}
+
+// A world position to a tenth of a millimetre: the float's own digits would say nothing more.
+nlohmann::ordered_json Rounded(const glm::vec3& position)
+{
+    auto xyz = nlohmann::ordered_json::array();
+    for (int i = 0; i < 3; ++i) xyz.push_back(std::round(static_cast<double>(position[i]) * 1e4) / 1e4);
+    return xyz;
+}
+
 }  // namespace
 
 HuntTracer::HuntTracer(rt::Application& app, Report report)
     : app(app),
       report(std::move(report)),
       onModel([this](const std::string& event, int place, const std::string& name) {
-          this->report("model", {{"event", event}, {"place", place}, {"name", name}});
+          nlohmann::ordered_json fields = {{"event", event}, {"place", place}, {"name", name}};
+          if (event == "placed") {
+              if (const rt::SceneObject* model = PlacedModel(place)) fields["position"] = Rounded(model->transform().position());
+          }
+          this->report("model", fields);
       })
 {
     systemId = app.AddSystem(rt::FramePhase::Tweens, [this] { Scan(); });

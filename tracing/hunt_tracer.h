@@ -1,7 +1,7 @@
 // Traces the hunt: "ar" lines for the trigger images added to the tracker (accepted or refused),
 // the tracker switched on or off, each tracked image's state changes and the recognition; and
-// "model" lines for what becomes of the play's models (requested, placed, revealed, tapped,
-// dissolved, destroyed). AR lines come from a scan once a frame, model lines as they happen: the
+// "model" lines for what becomes of the play's models (requested, placed with its world position,
+// revealed, tapped, dissolved, destroyed). AR lines come from a scan once a frame, model lines as they happen: the
 // scan follows the current session controller and listens to its model events.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <span>
 
@@ -26,7 +27,12 @@ void CommonChecks(const SimRun& run, const std::vector<Spot>& found)
     EXPECT_TRUE(run.Has({{"kind", "ar"}, {"event", "tracking"}, {"state", "Tracking"}}));
     for (const Spot& spot : kSpots) {
         EXPECT_EQ(run.Lines(Model("requested", spot.place)).size(), 1u) << spot.place;
-        EXPECT_EQ(run.Lines(Model("placed", spot.place)).size(), 1u) << spot.place;
+        const auto placed = run.Lines(Model("placed", spot.place));
+        ASSERT_EQ(placed.size(), 1u) << spot.place;
+        // Where the model stands, for a host that turns to it: on the far ring, at its yaw.
+        const auto at = placed[0].value("position", std::vector<double>{});
+        ASSERT_EQ(at.size(), 3u) << placed[0];
+        EXPECT_NEAR(std::remainder(std::atan2(at[0], at[2]) * 180.0 / M_PI - spot.yaw, 360.0), 0.0, 10.0) << placed[0];
     }
     for (const Spot& spot : found) EXPECT_EQ(run.Lines(Model("tapped", spot.place)).size(), 1u) << spot.place;
     // The models were asked for half a second apart.
