@@ -2,7 +2,8 @@
 // own, loads libarhunt.so and plays two runs against arhunt-server, the second in the same
 // process after stop(); each run sends the session, shows the poster to the camera in YUV
 // frames (NV21, then YUV_420_888 with padded rows), and taps the result window's button once
-// the round has run out.
+// the round has run out. In the first the host turns the device to the model, where the trace
+// says it was placed, and taps it: the result is a find, its button the award's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/model_set.h"
 #include "support/child_process.h"
 #include "support/event_dir_builder.h"
 #include "support/server_process.h"
@@ -40,6 +42,23 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
     // the frame clock after the round can end, so a slow recognition on a busy machine still has
     // its result window shown by then.
     events.CompleteEvent().PlayLog("7", 0, 3, 10);
+    // One model, on the far ring behind the device's right shoulder (its place, 323, at about 105
+    // degrees): the host must turn to find it.
+    for (const pack::ModelSpec& spec : pack::ModelSet())
+        if (spec.name == "RedCube") pack::WriteModelBundle(spec, events.Root() / "files" / "models", false);
+    events.Arrangement("7", {{{"locationNum", 323},
+                              {"patternSign", "sign323"},
+                              {"patternEntity",
+                               {{"id", 323},
+                                {"name", "RedCube"},
+                                {"androidUploadUrl", "{{server}}/files/models/RedCube"},
+                                {"androidMd5Sign", "v1"},
+                                {"clickAniName", "click"},
+                                {"clickMusic", "click"},
+                                {"remark", "看到RedCube"},
+                                {"promptWord", "找到RedCube"},
+                                {"start", 0.5},
+                                {"end", 2.85}}}}});
     testing_support::ServerProcess server({.events = events.Root()});
     testing_support::TempDir dir;
     const auto poster = dir.path() / "poster.png";
@@ -57,7 +76,8 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
                                    "--session", "u1;d1;tok-1;7", "--poster", poster.string(),
                                    "--deploy", "eventApiProduction=" + base + "/api/shop/", "--deploy", "configServer=" + base,
                                    "--deploy", "trackingHost=" + base, "--deploy", "barrageHost=" + base + "/",
-                                   "--runs", "2", "--seconds", "40", "--tap-at", "38", "--speed", "4", "--refusals"});
+                                   "--runs", "2", "--seconds", "40", "--tap-at", "38", "--speed", "4", "--refusals",
+                                   "--trace", (dir.path() / "trace.jsonl").string(), "--find", "323"});
     const auto outputFile = dir.path() / "output.txt";
     const int status = testing_support::RunProgram(command, outputFile);
     const std::string output = testing_support::ReadTextFile(outputFile);
@@ -75,6 +95,8 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
         "refused: [IllegalArgumentException] cameraFrame: the row stride 10 is less than the width 640",
         "refused: [IllegalArgumentException] cameraFrame: the buffer is null",
         "refused: [IllegalArgumentException] sendMessage: name is null",
+        "refused: [IllegalArgumentException] devicePose: the device pose has a number that is not finite",
+        "refused: [IllegalArgumentException] devicePose: the device rotation (0.000000, 90.000000, 0.000000, 1.000000) has length",
         "refused: [IllegalArgumentException] touch: the touch action 9 is none of",
         "refused: [IllegalArgumentException] frame: the frame time 1000000 ns does not come after the previous 2000000 ns",
         "refused: [IllegalStateException] resume: resume() while the module is not paused",
@@ -86,8 +108,9 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
     for (const std::string& refusal : refusals) EXPECT_THAT(output, HasSubstr(refusal));
 
     // Each run starts afresh: the splash is hidden, the session goes through, the poster is
-    // recognised in the camera's YUV frames and the arrangement asked for; the tap on the result
-    // window's button once the round has run out starts a replay.
+    // recognised in the camera's YUV frames and the arrangement asked for. In the first the model
+    // is tapped where the host's projection put it, so the result's button leads to the award; in
+    // the second nothing is found and the button starts a replay.
     const std::string stopMark = "stopped: threads";
     std::vector<std::string> runs;
     const std::size_t refusalsEnd = output.find("refusals done");
@@ -102,8 +125,14 @@ TEST(AppHostEndToEnd, TwoRunsInOneProcessThroughTheLibrary)
         EXPECT_GE(LinesWith(run, "Tracking已识别：").size(), 1u) << run;
         // Once for the round, and once more if the replay's scan sees the poster before the stop.
         EXPECT_GE(LinesWith(run, "queryEventArrangeInfoOK").size(), 1u) << run;
-        EXPECT_EQ(LinesWith(run, "click-再玩一次").size(), 1u) << run;
     }
+    EXPECT_EQ(LinesWith(runs[0], "tap model 323 at").size(), 1u) << runs[0];
+    EXPECT_EQ(LinesWith(runs[0], "DoclickModel:RedCube;323").size(), 1u) << runs[0];
+    EXPECT_EQ(LinesWith(runs[0], "click-前往領獎").size(), 1u) << runs[0];
+    EXPECT_EQ(LinesWith(runs[0], "\"OpenAwardActivity\"").size(), 1u) << runs[0];
+    EXPECT_EQ(LinesWith(runs[0], "click-再玩一次").size(), 0u) << runs[0];
+    EXPECT_EQ(LinesWith(runs[1], "DoclickModel").size(), 0u) << runs[1];
+    EXPECT_EQ(LinesWith(runs[1], "click-再玩一次").size(), 1u) << runs[1];
     int arrangements = 0;
     for (const auto& line : server.RequestLog())
         if (line.value("path", "") == kArrangementPath) ++arrangements;

@@ -17,18 +17,21 @@ import javax.imageio.ImageIO;
 
 /**
  * An app as the module meets it on a phone, on the desktop's JVM: it loads libarhunt.so, starts
- * the module on its main thread, drives the frame clock and the camera from threads of its own,
- * sends the session, hangs a poster in the room, taps the result window's button and stops;
- * then does it all again in the same process. Every host call the module makes is printed as
+ * the module on its main thread, drives the frame clock and the camera (its frames and the
+ * device's pose) from threads of its own, sends the session, hangs a poster in the room, may
+ * turn to a model and tap it, taps the result window's button and stops; then does it all again
+ * in the same process. Every host call the module makes is printed as
  * "host [class, method, [args]]", and after each stop "stopped: threads T fds F" (the JVM's
  * threads, the process's threads and open files), so that a leak shows as a count that grows.
  *
  *   java -Djava.library.path=DIR -cp CLASSES arhunt.app.AppHost --files DIR --content DIR
  *        --session "u;d;t;e" --poster FILE [--deploy key=value]... [--runs N] [--seconds S]
- *        [--tap-at S] [--speed X] [--refusals] [--trace FILE [--out DIR]]
+ *        [--tap-at S] [--speed X] [--refusals] [--trace FILE [--find PLACE] [--out DIR]]
  *
- * --trace has the library write the module's trace (docs/trace.md) to FILE; with --out the run
- * is the demo's round instead (DemoRound): screenshots at the demo's moments, written to DIR.
+ * --trace has the library write the module's trace (docs/trace.md) to FILE, which the host
+ * follows: with --find the first run turns to the model placed at PLACE once the round has
+ * started and taps it; with --out the run is the demo's round instead (DemoRound): screenshots
+ * at the demo's moments, written to DIR.
  *
  * The frame clock runs X times as fast as the wall clock (1, the default, is a phone's); the
  * module's own timers follow it, its downloads and the server keep the wall clock. --refusals
@@ -44,7 +47,7 @@ public final class AppHost {
 
     private String files, content, session, poster, trace, out;
     private final List<String> deploy = new ArrayList<>();
-    private int runs = 2;
+    private int runs = 2, find = -1;
     private double seconds = 82, tapAt = 78, speed = 1, step = 1.0 / 30;
     private boolean refusals;
     // What ended the frame clock's thread early (a demo step that waited too long).
@@ -57,7 +60,7 @@ public final class AppHost {
         host.prepareFiles();
         if (host.refusals) host.makeRefusedCalls();
         for (int run = 1; run <= host.runs; run++) {
-            host.play(run % 2 == 0);
+            host.play(run);
             System.out.println("stopped: threads " + Thread.getAllStackTraces().size() + " tasks "
                     + count("/proc/self/task") + " fds " + count("/proc/self/fd"));
         }
@@ -85,12 +88,13 @@ public final class AppHost {
                 case "--speed": speed = Double.parseDouble(value); break;
                 case "--trace": trace = value; break;
                 case "--out": out = value; break;
+                case "--find": find = Integer.parseInt(value); break;
                 default: throw new IllegalArgumentException("unknown option " + flag);
             }
         }
         if (files == null || content == null || session == null || poster == null)
             throw new IllegalArgumentException("--files, --content, --session (or --session-file) and --poster are needed");
-        if (out != null && trace == null) throw new IllegalArgumentException("--out needs --trace");
+        if ((out != null || find >= 0) && trace == null) throw new IllegalArgumentException("--out and --find need --trace");
     }
 
     // The first line of a file, or of standard input for "-": a command line is visible to every
@@ -152,6 +156,8 @@ public final class AppHost {
         expectRefusal("a row stride below the width", () -> ArHunt.cameraFrame(new byte[Room.WIDTH * Room.HEIGHT * 2], Room.WIDTH, Room.HEIGHT, 10, 0));
         expectRefusal("no camera buffer", () -> ArHunt.cameraFrame(null, Room.WIDTH, Room.HEIGHT, Room.WIDTH, 0));
         expectRefusal("a message without a name", () -> ArHunt.sendMessage(null, "x"));
+        expectRefusal("a device position that is not a number", () -> ArHunt.devicePose(Float.NaN, 0, 0, 0, 0, 0, 1));
+        expectRefusal("a device rotation that is not a rotation", () -> ArHunt.devicePose(0, 0, 0, 0, 90, 0, 1));
         expectRefusal("an unknown touch", () -> ArHunt.touch(9, 0, 1, 1));
         ArHunt.frame(2_000_000);
         expectRefusal("a frame time that goes back", () -> ArHunt.frame(1_000_000));
@@ -165,17 +171,28 @@ public final class AppHost {
         System.out.println("refusals done");
     }
 
-    private void play(boolean planar) throws Exception {
+    private void play(int run) throws Exception {
         Room room = new Room();
         if (trace != null) ArHunt.startTraced(files, SCREEN_WIDTH, SCREEN_HEIGHT, trace);
         else ArHunt.start(files, SCREEN_WIDTH, SCREEN_HEIGHT);
-        DemoRound demo = out == null ? null : new DemoRound(trace,
-                name -> ArHunt.screenshot(Paths.get(out, name + ".png").toString()),
-                () -> room.hang(ImageIO.read(new File(poster)), 0.3, 0.6), AppHost::tapResultButton);
+        RoundSteps steps = new RoundSteps(trace == null ? null : new TraceFollower(trace), room, step, SCREEN_WIDTH,
+                SCREEN_HEIGHT);
+        if (out != null) {
+            // The poster where the demo scenario hangs it: 0.3 m wide, 1 m ahead, a little above the eyes.
+            DemoRound.steps(steps, name -> ArHunt.screenshot(Paths.get(out, name + ".png").toString()),
+                    () -> room.hang(ImageIO.read(new File(poster)), 0, 0.06, 1.0, 0.3), AppHost::tapResultButton);
+        } else {
+            steps.at(1.0).act(() -> room.hang(ImageIO.read(new File(poster)), 0, 0, 0.6, 0.3));
+            if (find >= 0 && run == 1)
+                steps.until("the round's countdown", DemoRound.COUNTDOWN, 30).face(find, 1.0).waitFor(0.3)
+                        .tapModel(find).until("the tap on " + find, DemoRound.TAPPED, 2);
+            steps.at(tapAt).act(AppHost::tapResultButton);
+        }
+        boolean planar = run % 2 == 0;
         AtomicLong frames = new AtomicLong();
         Thread camera = new Thread(() -> feedCamera(room, frames, planar), "camera");
         camera.start();
-        Thread clock = new Thread(() -> runClock(room, frames, demo), "frame-clock");
+        Thread clock = new Thread(() -> runClock(frames, steps, out != null), "frame-clock");
         clock.setUncaughtExceptionHandler((thread, failure) -> clockFailure = failure);
         clock.start();
         clock.join();
@@ -187,29 +204,14 @@ public final class AppHost {
     }
 
     // The display's frame callback: a frame every `step` seconds of the frame clock, which runs
-    // `speed` times as fast as the wall clock; the host's actions at their times, or the demo's
-    // round, which ends the run when it is played.
-    private void runClock(Room room, AtomicLong frames, DemoRound demo) {
+    // `speed` times as fast as the wall clock, and the round's steps before each; the demo's
+    // round ends the run when it is played.
+    private void runClock(AtomicLong frames, RoundSteps steps, boolean endWithSteps) {
         try {
             long start = System.nanoTime();
-            boolean sent = false, hung = false, tapped = false;
-            for (double t = 0; t < seconds && (demo == null || !demo.done()); t += step) {
-                if (!sent) {
-                    ArHunt.sendMessage("CallAppFun", session);
-                    sent = true;
-                }
-                if (demo != null) {
-                    demo.beforeFrame(t);
-                } else {
-                    if (!hung && t >= 1.0) {
-                        room.hang(ImageIO.read(new File(poster)), 0.3, 0.6);
-                        hung = true;
-                    }
-                    if (!tapped && t >= tapAt) {
-                        tapResultButton();
-                        tapped = true;
-                    }
-                }
+            ArHunt.sendMessage("CallAppFun", session);
+            for (double t = 0; t < seconds && !(endWithSteps && steps.done()); t += step) {
+                steps.beforeFrame(t);
                 long due = start + (long) (t / speed * 1e9);
                 Thread.sleep(Math.max(0, (due - System.nanoTime()) / 1_000_000));
                 ArHunt.frame(start + (long) (t * 1e9));
@@ -229,7 +231,7 @@ public final class AppHost {
         ArHunt.touch(ArHunt.TOUCH_UP, 0, RESULT_BUTTON_X, RESULT_BUTTON_Y);
     }
 
-    // The camera's thread: a new picture for every frame.
+    // The camera's thread: a new picture for every frame, with the pose it was seen from.
     private static void feedCamera(Room room, AtomicLong frames, boolean planar) {
         long seen = 0;
         try {
@@ -238,7 +240,10 @@ public final class AppHost {
                     while (frames.get() == seen) frames.wait();
                     seen = frames.get();
                 }
-                ArHunt.cameraFrame(room.frame(planar), Room.WIDTH, Room.HEIGHT, Room.rowStride(planar), System.nanoTime());
+                Room.Frame frame = room.frame(planar);
+                float[] p = frame.pose;
+                ArHunt.devicePose(p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+                ArHunt.cameraFrame(frame.yuv, Room.WIDTH, Room.HEIGHT, Room.rowStride(planar), System.nanoTime());
             }
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
