@@ -30,7 +30,7 @@ import javax.imageio.ImageIO;
  *
  * --trace has the library write the module's trace (docs/trace.md) to FILE, which the host
  * follows: with --find the first run turns to the model placed at PLACE once the round has
- * started and taps it; with --out the run is the demo's round instead (DemoRound): screenshots
+ * started, then a little away, and taps it where the screen shows it; with --out the run is the demo's round instead (DemoRound): screenshots
  * at the demo's moments, written to DIR.
  *
  * The frame clock runs X times as fast as the wall clock (1, the default, is a phone's); the
@@ -44,6 +44,10 @@ public final class AppHost {
     // The result window's button (its award and replay buttons share the place) on a 720 x 1280 screen.
     private static final float RESULT_BUTTON_X = 360;
     private static final float RESULT_BUTTON_Y = 810;
+
+    // How far the device turns from a model it found before tapping it (degrees left and up):
+    // the model then shows right of and below the screen's centre.
+    private static final double FIND_TURN_YAW = 6, FIND_TURN_PITCH = 9;
 
     private String files, content, session, poster, trace, out;
     private final List<String> deploy = new ArrayList<>();
@@ -183,9 +187,12 @@ public final class AppHost {
                     () -> room.hang(ImageIO.read(new File(poster)), 0, 0.06, 1.0, 0.3), AppHost::tapResultButton);
         } else {
             steps.at(1.0).act(() -> room.hang(ImageIO.read(new File(poster)), 0, 0, 0.6, 0.3));
+            // Turned a little away from the model once it is shown, so that it is tapped off the
+            // screen's centre, where any projection would hit it.
             if (find >= 0 && run == 1)
                 steps.until("the round's countdown", DemoRound.COUNTDOWN, 30).face(find, 1.0).waitFor(0.3)
-                        .tapModel(find).until("the tap on " + find, DemoRound.TAPPED, 2);
+                        .turn(-FIND_TURN_YAW, FIND_TURN_PITCH).waitFor(0.2).tapModel(find)
+                        .until("the tap on " + find, DemoRound.TAPPED, 2);
             steps.at(tapAt).act(AppHost::tapResultButton);
         }
         boolean planar = run % 2 == 0;

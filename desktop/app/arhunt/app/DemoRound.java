@@ -22,21 +22,21 @@ final class DemoRound {
      * `tapResult` taps the result window's button (its replay and award buttons share the place).
      */
     static RoundSteps steps(RoundSteps round, Consumer<String> shoot, RoundSteps.Action hang, Runnable tapResult) {
-        return round.until("01-scan", TRACKER_ON, 20).waitFor(0.5).act(() -> shoot.accept("01-scan"))
-                .act(hang).until("02-recognised", RECOGNISED, 5).act(() -> shoot.accept("02-recognised"))
-                .waitFor(2.0).act(() -> shoot.accept("03-entry-countdown"))
+        return round.until("01-scan", TRACKER_ON, 20).waitFor(0.5).screenshot("01-scan", shoot)
+                .act(hang).until("02-recognised", RECOGNISED, 5).screenshot("02-recognised", shoot)
+                .waitFor(2.0).screenshot("03-entry-countdown", shoot)
                 .until("the round's countdown", COUNTDOWN, 10)
-                .face(211, 1.5).waitFor(0.5).act(() -> shoot.accept("04-search"))
+                .face(211, 1.5).waitFor(0.5).screenshot("04-search", shoot)
                 .face(215, 1.5).waitFor(0.5)
-                .until("05-time-out", RESULT_SHOWN, 70).waitFor(0.5).act(() -> shoot.accept("05-time-out"))
+                .until("05-time-out", RESULT_SHOWN, 70).waitFor(0.5).screenshot("05-time-out", shoot)
                 .act(tapResult::run)
-                .look(0, 0).until("06-replay-recognised", RECOGNISED, 20).act(() -> shoot.accept("06-replay-recognised"))
+                .look(0, 0).until("06-replay-recognised", RECOGNISED, 20).screenshot("06-replay-recognised", shoot)
                 .until("the replay's countdown", COUNTDOWN, 10)
                 .face(121, 1.0).waitFor(0.3).tapModel(121).until("the tap on 121", TAPPED, 2)
-                .waitFor(0.6).act(() -> shoot.accept("07-tapped"))
+                .waitFor(0.6).screenshot("07-tapped", shoot)
                 .face(125, 1.5).waitFor(0.3).tapModel(125).until("the tap on 125", TAPPED, 2)
                 .face(127, 1.0).waitFor(0.3).tapModel(127).until("the tap on 127", TAPPED, 2)
-                .waitFor(1.0).act(() -> shoot.accept("08-result"))
+                .waitFor(1.0).screenshot("08-result", shoot)
                 .act(tapResult::run).waitFor(0.5);
     }
 }

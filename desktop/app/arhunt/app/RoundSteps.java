@@ -4,6 +4,7 @@ import arhunt.ArHunt;
 import java.io.IOException;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.Consumer;
 
 /**
  * A round as an app plays it, step by step with the frame clock, as arhunt-sim plays a scenario
@@ -81,6 +82,33 @@ final class RoundSteps {
             return true;
         });
         return this;
+    }
+
+    /**
+     * Asks for the screenshot `name` and lets the frame that draws it pass: the library draws
+     * after the next frame, and a tap of the next step would be taken in that frame first.
+     */
+    RoundSteps screenshot(String name, Consumer<String> shoot) {
+        steps.add(new Step() {
+            private boolean asked;
+
+            @Override
+            public boolean advance(double t) {
+                if (asked) return true;
+                shoot.accept(name);
+                asked = true;
+                return false;
+            }
+        });
+        return this;
+    }
+
+    /** Turns the device at once by `yaw` degrees right and `pitch` up from where it looks. */
+    RoundSteps turn(double yaw, double pitch) {
+        return act(() -> {
+            double[] now = room.yawPitch();
+            room.look(now[0] + yaw, now[1] + pitch);
+        });
     }
 
     /** Turns the device at once to `yaw` degrees right and `pitch` up. */
