@@ -30,8 +30,8 @@ import javax.imageio.ImageIO;
  *
  * --trace has the library write the module's trace (docs/trace.md) to FILE, which the host
  * follows: with --find the first run turns to the model placed at PLACE once the round has
- * started, then a little away, and taps it where the screen shows it; with --out the run is the demo's round instead (DemoRound): screenshots
- * at the demo's moments, written to DIR.
+ * started, then a little away, and taps it where the screen shows it; with --out the run is the
+ * demo's round instead (DemoRound): screenshots at the demo's moments, written to DIR.
  *
  * The frame clock runs X times as fast as the wall clock (1, the default, is a phone's); the
  * module's own timers follow it, its downloads and the server keep the wall clock. --refusals
@@ -54,7 +54,7 @@ public final class AppHost {
     private int runs = 2, find = -1;
     private double seconds = 82, tapAt = 78, speed = 1, step = 1.0 / 30;
     private boolean refusals;
-    // What ended the frame clock's thread early (a demo step that waited too long).
+    // What ended the frame clock's thread early (a round step that waited too long).
     private volatile Throwable clockFailure;
 
     public static void main(String[] args) throws Exception {
@@ -192,7 +192,7 @@ public final class AppHost {
             if (find >= 0 && run == 1)
                 steps.until("the round's countdown", DemoRound.COUNTDOWN, 30).face(find, 1.0).waitFor(0.3)
                         .turn(-FIND_TURN_YAW, FIND_TURN_PITCH).waitFor(0.2).tapModel(find)
-                        .until("the tap on " + find, DemoRound.TAPPED, 2);
+                        .until("the tap on " + find, DemoRound.tapped(find), 2);
             steps.at(tapAt).act(AppHost::tapResultButton);
         }
         boolean planar = run % 2 == 0;
