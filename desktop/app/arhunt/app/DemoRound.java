@@ -11,6 +11,8 @@ final class DemoRound {
     static final String[] TRACKER_ON = {"\"kind\":\"ar\"", "\"event\":\"tracker\"", "\"on\":true"};
     static final String[] RECOGNISED = {"\"kind\":\"ar\"", "\"event\":\"recognised\""};
     static final String[] COUNTDOWN = {"\"kind\":\"bus\"", "\"name\":\"SetCountDown\""};
+    static final String[] TAPPED = {"\"kind\":\"model\"", "\"event\":\"tapped\""};
+
     /** The "model" "tapped" line of the model at `place`. */
     static String[] tapped(int place) {
         return new String[] {"\"kind\":\"model\"", "\"event\":\"tapped\"", "\"place\":" + place + ","};
@@ -22,6 +24,8 @@ final class DemoRound {
     private DemoRound() {}
 
     /**
+     * As the scenario does, a tap's step waits for any model's tapped line: a model placed nearer
+     * in the same direction may take the tap, and is a find as good.
      * `shoot` takes a named screenshot, `hang` hangs the poster where the scenario hangs it,
      * `tapResult` taps the result window's button (its replay and award buttons share the place).
      */
@@ -36,10 +40,10 @@ final class DemoRound {
                 .act(tapResult::run)
                 .look(0, 0).until("06-replay-recognised", RECOGNISED, 20).screenshot("06-replay-recognised", shoot)
                 .until("the replay's countdown", COUNTDOWN, 10)
-                .face(121, 1.0).waitFor(0.3).tapModel(121).until("the tap on 121", tapped(121), 2)
+                .face(121, 1.0).waitFor(0.3).tapModel(121).until("the tap on 121", TAPPED, 2)
                 .waitFor(0.6).screenshot("07-tapped", shoot)
-                .face(125, 1.5).waitFor(0.3).tapModel(125).until("the tap on 125", tapped(125), 2)
-                .face(127, 1.0).waitFor(0.3).tapModel(127).until("the tap on 127", tapped(127), 2)
+                .face(125, 1.5).waitFor(0.3).tapModel(125).until("the tap on 125", TAPPED, 2)
+                .face(127, 1.0).waitFor(0.3).tapModel(127).until("the tap on 127", TAPPED, 2)
                 .waitFor(1.0).screenshot("08-result", shoot)
                 .act(tapResult::run).waitFor(0.5);
     }
