@@ -1,17 +1,19 @@
 #include "module/ui/event_manager.h"
 
+#include "runtime/core/application.h"
+
 namespace arhunt {
 
-EventManager::Table& EventManager::eventInfoDic()
-{
-    static Table table;
-    return table;
-}
+struct EventManager::Bus {
+    explicit Bus(rt::Application&) {}
+    Table table;
+    RaiseHook hook;
+};
 
-EventManager::RaiseHook& EventManager::raiseHook()
-{
-    static RaiseHook hook;
-    return hook;
-}
+EventManager::Bus& EventManager::CurrentBus() { return rt::Application::Current().Service<Bus>(); }
+
+EventManager::Table& EventManager::eventInfoDic() { return CurrentBus().table; }
+
+EventManager::RaiseHook& EventManager::raiseHook() { return CurrentBus().hook; }
 
 }  // namespace arhunt

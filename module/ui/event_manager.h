@@ -6,7 +6,9 @@
 // owner that keeps it, and one whose connection has ended is not called again, also not by a
 // raise under way. RemoveEventListener takes one registration off by its key (owner and
 // handler) and stays for callers that hold no connection. Main loop only. A raise hook, when
-// set, sees every raise (also of names nobody listens to) before the listeners run.
+// set, sees every raise (also of names nobody listens to) before the listeners run. The names,
+// their listeners and the hook belong to the current application: a module started again in
+// the same process has a bus of its own.
 #pragma once
 
 #include <array>
@@ -63,6 +65,7 @@ struct EventArgRef {
 class EventManager {
 public:
     using RaiseHook = std::function<void(std::string_view eventName, std::span<const EventArgRef> args)>;
+    // The current application's hook; it goes with the application.
     static void SetRaiseHook(RaiseHook hook) { raiseHook() = std::move(hook); }
 
     template <class... Args>
@@ -122,6 +125,8 @@ public:
 
 private:
     using Table = std::map<std::string, std::shared_ptr<IEventInfo>, std::less<>>;
+    struct Bus;
+    static Bus& CurrentBus();
     static Table& eventInfoDic();
     static RaiseHook& raiseHook();
 
