@@ -4,12 +4,6 @@
 
 namespace arhunt {
 
-struct EventManager::Bus {
-    explicit Bus(rt::Application&) {}
-    Table table;
-    RaiseHook hook;
-};
-
 EventManager::Bus& EventManager::CurrentBus() { return rt::Application::Current().Service<Bus>(); }
 
 EventManager::Table& EventManager::eventInfoDic() { return CurrentBus().table; }

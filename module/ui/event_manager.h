@@ -27,6 +27,10 @@
 #include "runtime/core/delegate.h"
 #include "runtime/core/exceptions.h"
 
+namespace rt {
+class Application;
+}
+
 namespace arhunt {
 
 class IEventInfo {
@@ -97,11 +101,13 @@ public:
     template <class... Args>
     static void EventTrigger(std::string_view eventName, Args... args)
     {
-        if (const auto& hook = raiseHook()) {
+        // Found once: the hook and the table are the same application's.
+        Bus& bus = CurrentBus();
+        if (bus.hook) {
             const std::array<EventArgRef, sizeof...(Args)> seen{EventArgRef{typeid(Args), &args}...};
-            hook(eventName, seen);
+            bus.hook(eventName, seen);
         }
-        auto& table = eventInfoDic();
+        auto& table = bus.table;
         auto it = table.find(eventName);
         if (it == table.end()) return;
         Checked<Args...>(eventName, *it->second).action.Invoke(std::move(args)...);
@@ -125,7 +131,12 @@ public:
 
 private:
     using Table = std::map<std::string, std::shared_ptr<IEventInfo>, std::less<>>;
-    struct Bus;
+    // The bus of one application, one of its services.
+    struct Bus {
+        explicit Bus(rt::Application&) {}
+        Table table;
+        RaiseHook hook;
+    };
     static Bus& CurrentBus();
     static Table& eventInfoDic();
     static RaiseHook& raiseHook();
