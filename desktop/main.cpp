@@ -26,7 +26,6 @@
 #include "desktop/room_steps.h"
 #include "tracing/module_trace.h"
 #include "module/frame/deploy_settings.h"
-#include "module/ui/event_manager.h"
 #include "tracing/trace_watch.h"
 #include "runtime/ar/ar_system.h"
 #include "runtime/ar/simulated_camera.h"
@@ -289,7 +288,6 @@ int main(int argc, char** argv)
             while (untilClosed && drawing->open()) frame();
         }
     }
-    arhunt::EventManager::SetRaiseHook({});
     rt::ThreadName::SetObserver({});
     rt::PlatformLog::SetHook({});
     progress.Finish();

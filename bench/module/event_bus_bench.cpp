@@ -1,9 +1,11 @@
-// The cost of one bus raise: with a single listener on the bus, and with one listener on every
-// event of the module's catalogue, as when all windows are up. Each run ends what it added.
+// The cost of one bus raise, on one core: with a single listener on the bus, and with one
+// listener on every event of the module's catalogue, as when all windows are up. The bus is the
+// application's, so each run makes one (and the raise finds the bus among its services).
 #include <benchmark/benchmark.h>
 
 #include "module/ui/event_catalogue.h"
 #include "module/ui/event_manager.h"
+#include "runtime/core/application.h"
 #include "runtime/core/connection.h"
 
 namespace {
@@ -17,6 +19,7 @@ struct Counter {
 
 void RaiseWithOneListener(benchmark::State& state)
 {
+    rt::Application app;
     Counter counter;
     const rt::Connection listening =
         EventManager::AddEventListener(arhunt::events::SetCountDown, rt::Bind(&counter, &Counter::OnCount));
@@ -27,6 +30,7 @@ BENCHMARK(RaiseWithOneListener);
 
 void RaiseWithTheWholeCatalogueListenedTo(benchmark::State& state)
 {
+    rt::Application app;
     long seen = 0;
     rt::ScopedConnections listening;
     arhunt::events::ForEachEvent([&]<class... Args>(arhunt::EventName<Args...> event) {

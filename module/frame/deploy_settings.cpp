@@ -6,17 +6,21 @@
 #include <nlohmann/json.hpp>
 
 #include "module/frame/logger.h"
+#include "runtime/core/application.h"
 #include "runtime/core/resources.h"
 #include "runtime/web/web_client.h"
 
 namespace arhunt {
 namespace {
 
-std::optional<DeploySettings>& Installed()
-{
-    static std::optional<DeploySettings> settings;
-    return settings;
-}
+// The settings in use, a service of the application: a module started again in the same
+// process reads its own.
+struct InstalledSettings {
+    explicit InstalledSettings(rt::Application&) {}
+    std::optional<DeploySettings> settings;
+};
+
+std::optional<DeploySettings>& Installed() { return rt::Application::Current().Service<InstalledSettings>().settings; }
 
 // Each key of the file and the field it sets.
 template <class Visit>

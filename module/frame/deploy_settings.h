@@ -38,9 +38,9 @@ struct DeploySettings {
     // value that is not a string, returns none and puts the reason in `error`.
     static std::optional<DeploySettings> Read(const std::filesystem::path& file, std::string& error);
 
-    // The settings in use: those set last, or else the content folder's "deploy.json", read on
-    // first use (a file that cannot be read is logged and leaves every setting empty). Main
-    // loop only.
+    // The settings in use by the current application: those set last, or else the content
+    // folder's "deploy.json", read on first use (a file that cannot be read is logged and leaves
+    // every setting empty). Main loop only.
     static const DeploySettings& Current();
     // Replaces one setting by its file key ("trackingHost"); false for a key that is not one.
     bool SetValue(std::string_view key, std::string value);

@@ -1,9 +1,8 @@
-// The module's single log sink: every line goes to the platform log and into an in-memory
-// list. Log and LogSingle may be called from any thread. Placed in the scene, the component
-// turns the list into an on-screen console showing the most recent lines, numbered.
+// The module's single log sink: every line goes to the platform log and into the application's
+// list of lines (LogLines). Log and LogSingle may be called from any thread. Placed in the scene,
+// the component turns the list into an on-screen console showing the most recent lines, numbered.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ public:
     static void Log(const std::string& message);
     // Empties the list first, so that it then holds this one line.
     static void LogSingle(const std::string& message);
-    // A copy of the list, oldest line first.
+    // A copy of the current application's list, oldest line first.
     static std::vector<std::string> Lines();
 
     int visibleMessageCount() const { return m_VisibleMessageCount; }
@@ -33,8 +32,8 @@ public:
     void LoadProperties(const nlohmann::json& properties) override;
 
 private:
-    static std::mutex& LogLock();
-    static std::vector<std::string>& s_Log();
+    // Composes the console from the list, when it has changed since the last frame.
+    void Show(const std::vector<std::string>& lines);
 
     rt::Ref<rt::Text> m_LogText;
     // The console's text while it is composed, kept between frames to reuse its memory.

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "module/frame/log_lines.h"
 #include "module/frame/logger.h"
+#include "runtime/core/application.h"
 #include "runtime/core/component_registry.h"
 #include "runtime/core/platform_log.h"
 #include "runtime/core/scene_object.h"
@@ -19,17 +21,17 @@ void Logger::LoadProperties(const nlohmann::json& properties)
 void Logger::Awake()
 {
     if (!m_LogText) m_LogText = GetComponent<rt::Text>();
-    {
-        std::lock_guard guard(LogLock());
-        s_Log().clear();
-    }
+    rt::Application::Current().Service<LogLines>().Clear();
     Log("Log console initialized.");
 }
 
 void Logger::Update()
 {
-    std::lock_guard guard(LogLock());
-    const auto& lines = s_Log();
+    rt::Application::Current().Service<LogLines>().Read([this](const std::vector<std::string>& lines) { Show(lines); });
+}
+
+void Logger::Show(const std::vector<std::string>& lines)
+{
     const int count = static_cast<int>(lines.size());
     if (count != m_LastMessageCount) {
         std::string& buffer = m_StringBuilder;
@@ -57,10 +59,7 @@ void Logger::LoggerSwift()
     if (!text) return;
     rt::SceneObject& node = text->sceneObject();
     if (node.activeSelf()) {
-        {
-            std::lock_guard guard(LogLock());
-            s_Log().clear();
-        }
+        rt::Application::Current().Service<LogLines>().Clear();
         node.SetActive(false);
     } else {
         node.SetActive(true);

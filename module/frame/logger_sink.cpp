@@ -1,41 +1,69 @@
 #include "module/frame/logger.h"
 
+#include "module/frame/log_lines.h"
+#include "runtime/core/application.h"
 #include "runtime/core/platform_log.h"
 
 namespace arhunt {
+namespace {
 
-std::mutex& Logger::LogLock()
+// The current application's list; none outside an application, whose lines go to the platform
+// log alone.
+LogLines* CurrentLines()
 {
-    static std::mutex lock;
-    return lock;
+    rt::Application* app = rt::Application::TryCurrent();
+    return app ? &app->Service<LogLines>() : nullptr;
 }
 
-std::vector<std::string>& Logger::s_Log()
+}  // namespace
+
+void LogLines::Add(const std::string& line)
 {
-    static std::vector<std::string> lines;
+    std::lock_guard guard(lock);
+    rt::PlatformLog::Write(line);
+    lines.push_back(line);
+}
+
+void LogLines::Restart(const std::string& line)
+{
+    std::lock_guard guard(lock);
+    lines.clear();
+    rt::PlatformLog::Write(line);
+    lines.push_back(line);
+}
+
+void LogLines::Clear()
+{
+    std::lock_guard guard(lock);
+    lines.clear();
+}
+
+std::vector<std::string> LogLines::Copy() const
+{
+    std::lock_guard guard(lock);
     return lines;
 }
 
 void Logger::Log(const std::string& message)
 {
-    // The platform log is written under the same lock, so it and the list agree on order.
-    std::lock_guard guard(LogLock());
-    rt::PlatformLog::Write(message);
-    s_Log().push_back(message);
+    if (LogLines* lines = CurrentLines())
+        lines->Add(message);
+    else
+        rt::PlatformLog::Write(message);
 }
 
 void Logger::LogSingle(const std::string& message)
 {
-    std::lock_guard guard(LogLock());
-    s_Log().clear();
-    rt::PlatformLog::Write(message);
-    s_Log().push_back(message);
+    if (LogLines* lines = CurrentLines())
+        lines->Restart(message);
+    else
+        rt::PlatformLog::Write(message);
 }
 
 std::vector<std::string> Logger::Lines()
 {
-    std::lock_guard guard(LogLock());
-    return s_Log();
+    LogLines* lines = CurrentLines();
+    return lines ? lines->Copy() : std::vector<std::string>{};
 }
 
 }  // namespace arhunt

@@ -159,8 +159,8 @@ void ModelPlacement::Place(int pid, std::shared_ptr<ModelPosition> modelPosition
     // included) reaches it.
     auto* listener = object->GetComponent<FrameEventListener>();
     if (!listener) listener = object->AddComponent<FrameEventListener>();
-    play.modelClicks.Add(FrameEventListenerExtend::OnClick(*listener, {&logic, &MainSceneLogic::ObjInteracted},
-                                                           {rt::Ref<rt::SceneObject>(object)}));
+    play.modelClicks[object] =
+        FrameEventListenerExtend::OnClick(*listener, {&logic, &MainSceneLogic::ObjInteracted}, {rt::Ref<rt::SceneObject>(object)});
 
     if (object->GetComponentsInChildren<rt::BoxCollider>(true).empty()) {
         auto* box = object->AddComponent<rt::BoxCollider>();

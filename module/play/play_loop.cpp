@@ -1,6 +1,4 @@
-// The play loop, after each frame's updates: the countdown clock, the scan for the model the
-// scan frame points at (every fifth frame), its reveal, the guidance tips, and the taps on the
-// revealed models with their click animation, award sign and dissolve.
+// The play loop (PlayLoop) and the controller's operations that forward to it.
 #include <cmath>
 #include <ranges>
 #include <stdexcept>
@@ -13,13 +11,14 @@
 #include "module/play/arrow.h"
 #include "module/play/avatar_controller.h"
 #include "module/play/hunt_support.h"
+#include "module/play/play_loop.h"
+#include "module/play/round_flow.h"
 #include "module/play/scan_reach.h"
 #include "module/services/audio_manager.h"
 #include "module/services/res_manager.h"
 #include "module/session/ar_manager.h"
 #include "module/session/main_scene_logic.h"
 #include "module/ui/event_catalogue.h"
-#include "module/ui/frame_event_listener_extend.h"
 #include "runtime/core/scene_object.h"
 #include "runtime/core/time.h"
 #include "runtime/input/input.h"
@@ -65,131 +64,142 @@ bool Listed(std::string_view joined, int num)
 
 }  // namespace
 
-void MainSceneLogic::LateUpdate()
+void MainSceneLogic::LateUpdate() { playLoop.AfterFrame(); }
+
+void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& args) { playLoop.Tap(args); }
+
+void MainSceneLogic::AvatarClicked(AvatarController* avatarCntroller) { playLoop.AvatarClicked(avatarCntroller); }
+
+void MainSceneLogic::DoclickModel(AvatarController* controller) { playLoop.DoclickModel(controller); }
+
+void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj) { playLoop.Dissolve(obj); }
+
+void PlayLoop::AfterFrame()
 {
-    if (Play().showed && !Play().pause) {
-        Play().totalTime += rt::Time::deltaTime();
-        if (Play().totalTime >= 1.0f) {
-            SetCurrentSecond(Play().currentSecond - 1);
-            ++Play().clickdelay;
-            Play().totalTime -= 1.0f;
+    PlayState& play = round.Play();
+    if (play.showed && !play.pause) {
+        play.totalTime += rt::Time::deltaTime();
+        if (play.totalTime >= 1.0f) {
+            round.SetCurrentSecond(play.currentSecond - 1);
+            ++play.clickdelay;
+            play.totalTime -= 1.0f;
         }
-        Play().second = maxCountDown - Play().currentSecond;
+        play.second = logic.maxCountDown - play.currentSecond;
     }
-    if (rt::Time::frameCount() % 5 == 0 && Play().showed) {
-        if (Play().getedModelList.empty() || Play().pause) return;
+    if (rt::Time::frameCount() % 5 == 0 && play.showed) {
+        if (play.getedModelList.empty() || play.pause) return;
         try {
-            if (!ScanForModels() && Play().clickdelay >= 4) Guide();
+            if (!ScanForModels() && play.clickdelay >= 4) Guide();
         } catch (const std::exception& error) {
             Logger::Log(std::string("created") + error.what());
         }
     }
     if (rt::Input::GetMouseButtonDown(0)) {
-        Logger::Log("augmentTotal:" + std::to_string(augmentTotal));
-        Logger::Log("augmentAdded:" + std::to_string(augmentAdded));
+        Logger::Log("augmentTotal:" + std::to_string(logic.augmentTotal));
+        Logger::Log("augmentAdded:" + std::to_string(logic.augmentAdded));
     }
 }
 
-bool MainSceneLogic::ScanForModels()
+bool PlayLoop::ScanForModels()
 {
     const rt::Camera* camera = rt::Camera::Main();
     if (!camera) throw std::runtime_error("the scene has no main camera");
     const glm::vec3 cameraPosition = camera->transform().position();
-    const rt::Ray ray = camera->ScreenPointToRay({cx, cy});
-    Play().currentModelNum = -1;
+    const rt::Ray ray = camera->ScreenPointToRay({logic.cx, logic.cy});
+    round.Play().currentModelNum = -1;
     bool inView = false;
-    for (const ModelPosition& listed : Play().getedModelList) {
-        const auto loaded = Play().m_ModelTemplateDictionary.find(listed.locationNum);
-        if (loaded == Play().m_ModelTemplateDictionary.end()) continue;
+    for (const ModelPosition& listed : round.Play().getedModelList) {
+        const auto loaded = round.Play().m_ModelTemplateDictionary.find(listed.locationNum);
+        if (loaded == round.Play().m_ModelTemplateDictionary.end()) continue;
         const ModelPosition& model = loaded->second;
         const PatternEntity& pattern = Pattern(model);
         const glm::vec3 nearProbe = ray.GetPoint(static_cast<float>(pattern.start));
         const glm::vec3 farProbe = ray.GetPoint(static_cast<float>(pattern.end));
-        if (!ProbesReach(nearProbe, farProbe, model.position, scanDistanceStart, scanDistanceEnd)) continue;
+        if (!ProbesReach(nearProbe, farProbe, model.position, logic.scanDistanceStart, logic.scanDistanceEnd)) continue;
         inView = true;
         rt::SceneObject* placed = nullptr;
-        if (const auto it = Play().m_Instantiated.find(model.locationNum); it != Play().m_Instantiated.end()) placed = it->second.Get();
+        if (const auto it = round.Play().m_Instantiated.find(model.locationNum); it != round.Play().m_Instantiated.end()) placed = it->second.Get();
         if (placed) {
             const auto boxes = placed->GetComponentsInChildren<rt::BoxCollider>(true);
             const float distance = glm::distance(cameraPosition, placed->transform().position());
-            if (!boxes.empty() && distance >= 0.2f && distance >= glm::length(boxes.front()->size) && Play().clickdelay >= 4 &&
+            if (!boxes.empty() && distance >= 0.2f && distance >= glm::length(boxes.front()->size) && round.Play().clickdelay >= 4 &&
                 placed->activeSelf())
                 EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
         }
-        Play().currentModelNum = model.locationNum;
-        if (Play().m_InstantiatedNameDictionary.contains(model.locationNum)) continue;
-        Play().m_InstantiatedNameDictionary[model.locationNum] = pattern.name.value_or("");
+        round.Play().currentModelNum = model.locationNum;
+        if (round.Play().m_InstantiatedNameDictionary.contains(model.locationNum)) continue;
+        round.Play().m_InstantiatedNameDictionary[model.locationNum] = pattern.name.value_or("");
         try {
             Reveal(model, placed, *camera);
         } catch (...) {
             // The next scan tries again.
-            Play().m_InstantiatedNameDictionary.erase(model.locationNum);
+            round.Play().m_InstantiatedNameDictionary.erase(model.locationNum);
             throw;
         }
     }
     return inView;
 }
 
-void MainSceneLogic::Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera)
+void PlayLoop::Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera)
 {
     if (!placed) throw std::runtime_error("the model " + std::to_string(model.locationNum) + " is not placed");
     const PatternEntity& pattern = Pattern(model);
     placed->SetActive(true);
-    if (const auto marker = Play().mTri_Instantiated.find(model.locationNum); marker != Play().mTri_Instantiated.end())
+    if (const auto marker = round.Play().mTri_Instantiated.find(model.locationNum); marker != round.Play().mTri_Instantiated.end())
         if (rt::SceneObject* markerObject = marker->second.Get()) markerObject->SetActive(false);
-    Play().checkTargetNum.clear();
+    round.Play().checkTargetNum.clear();
     EventManager::EventTrigger(events::SetTip, pattern.remark.value_or(""));
     // Facing the user: the camera's yaw turned half round, without pitch or roll.
     const glm::vec3 forward = camera.transform().forward();
     const float yaw = std::atan2(forward.x, forward.z);
     placed->transform().SetRotation(glm::angleAxis(yaw + glm::pi<float>(), glm::vec3(0, 1, 0)));
-    GetData("click_show_model", pattern.name.value_or(""), std::to_string(Play().second), EventId());
+    logic.GetData("click_show_model", pattern.name.value_or(""), std::to_string(round.Play().second), EventId());
     // Without an audio manager the model is shown all the same, silently.
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         AudioManager::Clip clip = model.audioClip;
         if (!clip) clip = ResManager::LoadAsset<rt::AudioClip>("Audio/hit");
         if (clip) audio->PlayOnShot(clip, camera.transform().position(), 1.0f, true);
     }
-    modelEvents.Invoke("revealed", model.locationNum, pattern.name.value_or(""));
+    logic.modelEvents.Invoke("revealed", model.locationNum, pattern.name.value_or(""));
 }
 
-void MainSceneLogic::Guide()
+void PlayLoop::Guide()
 {
     const char* const keys[] = {"tip_recog1", "tip_recog2", "tip_recog3"};
-    if (Play().second < 20) {
-        const std::size_t entry = Play().second < 10 ? 0 : (Play().second < 15 ? 1 : 2);
-        EventManager::EventTrigger(events::SetTipText, GuideEntry(*this, entry), std::string(keys[entry]), events::Texts{});
+    if (round.Play().second < 20) {
+        const std::size_t entry = round.Play().second < 10 ? 0 : (round.Play().second < 15 ? 1 : 2);
+        EventManager::EventTrigger(events::SetTipText, GuideEntry(logic, entry), std::string(keys[entry]), events::Texts{});
         return;
     }
-    Arrow* pointer = arrowTar.Get();
-    if (pointer && pointer->second >= 11 && !Play().getedModelList.empty()) {
-        for (const ModelPosition& listed : Play().getedModelList) {
+    Arrow* pointer = logic.arrowTar.Get();
+    if (pointer && pointer->second >= 11 && !round.Play().getedModelList.empty()) {
+        for (const ModelPosition& listed : round.Play().getedModelList) {
             const int num = listed.locationNum;
-            if (!Play().m_ModelTemplateDictionary.contains(num) || Play().m_InstantiatedNameDictionary.contains(num)) continue;
-            if (Listed(Play().checkTargetNum, num)) continue;
-            const auto placed = Play().m_Instantiated.find(num);
-            rt::SceneObject* object = placed == Play().m_Instantiated.end() ? nullptr : placed->second.Get();
-            Play().target = object;
+            if (!round.Play().m_ModelTemplateDictionary.contains(num) || round.Play().m_InstantiatedNameDictionary.contains(num)) continue;
+            if (Listed(round.Play().checkTargetNum, num)) continue;
+            const auto placed = round.Play().m_Instantiated.find(num);
+            rt::SceneObject* object = placed == round.Play().m_Instantiated.end() ? nullptr : placed->second.Get();
+            round.Play().target = object;
             pointer->SetTarget(object);
             pointer->SetTargetName(num);
-            Play().checkTargetNum += ";" + std::to_string(num);
+            round.Play().checkTargetNum += ";" + std::to_string(num);
             break;
         }
     }
-    const EventConfig& config = Configuration(*this);
+    const EventConfig& config = Configuration(logic);
     if (!config.guideDirectionTip) throw std::runtime_error("the configuration has no direction tip");
     EventManager::EventTrigger(events::SetTipText, static_cast<const TipPanel&>(*config.guideDirectionTip),
                                std::string("tip_direction"), pointer ? events::Texts{pointer->direction, pointer->relativePos} : events::Texts{"", ""});
 }
 
-void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& args)
+void PlayLoop::Tap(const ArgArray& args)
 {
     const auto* held = args.empty() ? nullptr : args[0].As<rt::Ref<rt::SceneObject>>();
     rt::SceneObject* object = held ? held->Get() : nullptr;
     if (!object) return;
     // A round that has ended (time-out, last find, exit) stays as it ended: a tap that arrives
     // later, even in the same frame, counts nothing.
-    if (!Play().showed || Play().pause) {
+    if (!round.Play().showed || round.Play().pause) {
         Logger::Log(object->name + ":Clicked after the round");
         return;
     }
@@ -197,33 +207,32 @@ void MainSceneLogic::ObjInteracted(const rt::PointerEventData&, const ArgArray& 
     AvatarController* controller = child ? child->GetComponent<AvatarController>() : nullptr;
     Logger::Log(object->name + ":Clicked");
     if (controller && controller->modelPosition)
-        modelEvents.Invoke("tapped", controller->modelPosition->locationNum, Pattern(*controller->modelPosition).name.value_or(""));
+        logic.modelEvents.Invoke("tapped", controller->modelPosition->locationNum, Pattern(*controller->modelPosition).name.value_or(""));
     AvatarClicked(controller);
-    if (auto* listener = object->GetComponent<FrameEventListener>())
-        FrameEventListenerExtend::RemoveClick(*listener, {this, &MainSceneLogic::ObjInteracted}, false, {});
-    SetFindedObjNum(Play().findedObjNum + 1);
+    round.Play().modelClicks.erase(object);
+    round.SetFindedObjNum(round.Play().findedObjNum + 1);
     if (!controller || !controller->modelPosition) return;
     const std::string clickAniName = Pattern(*controller->modelPosition).clickAniName.value_or("");
     const auto cut = clickAniName.find('_');
     if (cut == std::string::npos) return;
     const auto next = clickAniName.find('_', cut + 1);
     if (clickAniName.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1) == "hide")
-        ObjHideEffect(*object);
+        Dissolve(*object);
 }
 
-void MainSceneLogic::AvatarClicked(AvatarController* avatarCntroller)
+void PlayLoop::AvatarClicked(AvatarController* avatarCntroller)
 {
     Logger::Log("AvatarClicked");
-    if (!Play().showed || !avatarCntroller || !avatarCntroller->modelPosition) return;
+    if (!round.Play().showed || !avatarCntroller || !avatarCntroller->modelPosition) return;
     try {
         const ModelPosition& model = *avatarCntroller->modelPosition;
-        Play().currentModelNum = model.locationNum;
+        round.Play().currentModelNum = model.locationNum;
         DoclickModel(avatarCntroller);
         if (avatarCntroller->animator) {
             const std::string name = Pattern(model).name.value_or("");
-            avatarCntroller->Play("Play", "click", 1.05f, [self = rt::Ref<MainSceneLogic>(this), name] {
-                if (MainSceneLogic* logic = self.Get())
-                    logic->GetData("click_model", name, std::to_string(logic->Play().second), EventId());
+            // This part lives as long as its controller.
+            avatarCntroller->Play("Play", "click", 1.05f, [self = rt::Ref<MainSceneLogic>(&logic), this, name] {
+                if (self.Get()) logic.GetData("click_model", name, std::to_string(round.Play().second), EventId());
             });
         }
     } catch (const std::exception& error) {
@@ -231,18 +240,18 @@ void MainSceneLogic::AvatarClicked(AvatarController* avatarCntroller)
     }
 }
 
-void MainSceneLogic::DoclickModel(AvatarController* controller)
+void PlayLoop::DoclickModel(AvatarController* controller)
 {
-    if (!Play().showed || !controller || !controller->modelPosition) return;
+    if (!round.Play().showed || !controller || !controller->modelPosition) return;
     const ModelPosition& model = *controller->modelPosition;
-    Play().clickdelay = 0;
-    Play().awardNum.push_back(model.patternSign.value_or(""));
+    round.Play().clickdelay = 0;
+    round.Play().awardNum.push_back(model.patternSign.value_or(""));
     Logger::Log("DoclickModel:" + Pattern(model).name.value_or("") + ";" + std::to_string(model.locationNum));
-    Play().currentModelNum = model.locationNum;
+    round.Play().currentModelNum = model.locationNum;
     EventManager::EventTrigger(events::SetTip, Pattern(model).promptWord.value_or(""));
 }
 
-void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
+void PlayLoop::Dissolve(rt::SceneObject& obj)
 {
     const rt::SceneObject* child = obj.Find("GameObject");
     const AvatarController* avatar = child ? child->GetComponent<AvatarController>() : nullptr;
@@ -260,8 +269,8 @@ void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
     for (rt::MeshRenderer* renderer : renderers) gather(renderer);
     if (!obj.GetComponent<rt::MeshRenderer>()) Logger::Log("materialsList.Count：" + std::to_string(data.materials.size()));
     const std::vector<std::shared_ptr<rt::Material>> materials = data.materials;
-    Play().modelMaterialDatas.push_back(std::move(data));
-    Logger::Log("modelMaterialDatas.Count：" + std::to_string(Play().modelMaterialDatas.size()));
+    round.Play().modelMaterialDatas.push_back(std::move(data));
+    Logger::Log("modelMaterialDatas.Count：" + std::to_string(round.Play().modelMaterialDatas.size()));
 
     rt::TweenEngine& tweens = rt::TweenEngine::Current();
     for (std::size_t i = 0; i < materials.size(); ++i) {
@@ -269,23 +278,23 @@ void MainSceneLogic::ObjHideEffect(rt::SceneObject& obj)
         rt::TweenHandle tween;
         std::string done = ":SetActive(false)";
         if (material->shader == rt::Material::kDissolveShader) {
-            tween = tweens.Float(material, "_progress", 1.0f, disappearDuration);
+            tween = tweens.Float(material, "_progress", 1.0f, logic.disappearDuration);
             done = ":SetDissolved";
         } else if (material->shader == rt::Material::kAlphaBlendShader) {
-            tween = tweens.Float(material, "_Alpha", 0.0f, disappearDuration);
+            tween = tweens.Float(material, "_Alpha", 0.0f, logic.disappearDuration);
         } else if (material->shader == rt::Material::kLitShader) {
             const glm::vec4 color = material->GetColor();
-            tween = tweens.Color(material, rt::Material::kColor, glm::vec4(glm::vec3(color), 0.0f), disappearDuration);
+            tween = tweens.Color(material, rt::Material::kColor, glm::vec4(glm::vec3(color), 0.0f), logic.disappearDuration);
         } else {
             Logger::Log("shader错误：" + material->shader);
             continue;
         }
         if (i == 0)
-            tween->OnComplete([self = rt::Ref<MainSceneLogic>(this), object = rt::Ref<rt::SceneObject>(&obj), done, locationNum, name] {
+            tween->OnComplete([self = rt::Ref<MainSceneLogic>(&logic), object = rt::Ref<rt::SceneObject>(&obj), done, locationNum, name] {
                 if (rt::SceneObject* target = object.Get()) {
                     Logger::Log(target->name + done);
                     target->SetActive(false);
-                    if (MainSceneLogic* logic = self.Get()) logic->modelEvents.Invoke("dissolved", locationNum, name);
+                    if (MainSceneLogic* controller = self.Get()) controller->modelEvents.Invoke("dissolved", locationNum, name);
                 }
             });
     }

@@ -28,8 +28,9 @@ struct PlayState {
     std::vector<ModelPosition> getedModelList;
     // One anchor per placed model.
     std::vector<rt::Ref<rt::ARAnchor>> m_Anchors;
-    // The taps of the placed models: they end with the play.
-    rt::ScopedConnections modelClicks;
+    // The click listener of each placed model, by its object: a tap ends it (each model counts
+    // once), the play's end ends the rest.
+    std::map<const rt::SceneObject*, rt::Connection> modelClicks;
     // Loaded models by locationNum.
     std::map<int, ModelPosition> m_ModelTemplateDictionary;
     // Models already revealed.

@@ -39,7 +39,9 @@ public:
 
     static void SaveErrorLog(const std::string& message);
     static void WriteData(const std::string& textPath, const std::string& message);
-    static void InitSocket();
+    // Makes the datagram socket to the deployment's end point; one per manager, so a module
+    // started again in the same process opens its own.
+    void InitSocket();
     static std::int64_t GetTimeStamp(bool bflag = false);
     // The time stamp of `time`: seconds or milliseconds since 1970, rounded half to even.
     static std::int64_t TimeStampAt(std::chrono::system_clock::time_point time, bool bflag);
@@ -63,8 +65,8 @@ private:
         std::vector<Message> messages;
     };
 
-    static inline std::unique_ptr<rt::UdpSender> socket;
-    static inline std::string endPoint;
+    std::unique_ptr<rt::UdpSender> socket;
+    std::string endPoint;
 
     std::shared_ptr<Inbox> inbox;
     bool sendFailing = false;

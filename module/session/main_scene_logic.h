@@ -4,8 +4,8 @@
 // play, the menu and exit handlers, the usage beacon, and the hunt itself (image tracking,
 // placement, play loop and round flow, in module/play/). It keeps the operations peers name and
 // forwards to its parts, which own their state: the start-up under way (StartUpQueries), the
-// beacon's reports (UsageBeacon), the placing (ModelPlacement) and the play under way (PlayRound
-// with its PlayState);
+// beacon's reports (UsageBeacon), the placing (ModelPlacement), the frame-by-frame hunt (PlayLoop)
+// and the round's steps with the play under way (RoundFlow, its PlayRound and PlayState);
 // docs/session-parts.md. It talks to the windows only through the event bus and to the host only
 // through the AR manager.
 #pragma once
@@ -26,8 +26,9 @@
 #include "module/frame/main_thread_dispatcher.h"
 #include "module/net/http_helper.h"
 #include "module/play/model_placement.h"
-#include "module/play/play_round.h"
+#include "module/play/play_loop.h"
 #include "module/play/play_state.h"
+#include "module/play/round_flow.h"
 #include "module/play/scan_reach.h"
 #include "module/records/event_config.h"
 #include "module/records/event_image_data.h"
@@ -149,6 +150,8 @@ public:
     rt::Task<> DoSetDelay(float sec, std::function<void()> action);
     rt::Task<> DoSetDelay(std::function<void()> action);
     void CloseCroutine();
+    // Runs `job` as a job of the main-thread queue while this start-up is current.
+    void HandJob(std::function<void()> job);
 
     // Menu, navigation and exit.
     void BackButtonClick();
@@ -213,8 +216,6 @@ private:
     void Retry(const ServerQuery& query, Send send);
     // The same through a job, running `first` before it.
     void RetryAsJob(const ServerQuery& query, Send send, std::function<void()> first = {});
-    // Runs `job` as a job of the main-thread queue while this start-up is current.
-    void HandJob(std::function<void()> job);
 
     // The start-up under way: its waiting thread, token and paced retries.
     StartUpQueries startUp{*this};
@@ -238,21 +239,21 @@ public:
     // and the pattern's name.
     rt::Delegate<const std::string&, int, const std::string&> modelEvents;
     // The current play's state; a replay makes a new one.
-    PlayState& Play() { return round.State(); }
-    const PlayState& Play() const { return round.State(); }
+    PlayState& Play() { return roundFlow.Play(); }
+    const PlayState& Play() const { return roundFlow.Play(); }
     // Image tracking: the step queued when a trigger image is recognised.
     void RecognitionStep();
     // Placement (the grid and the placing are the part ModelPlacement).
     const ModelPlacement& Placement() const { return placement; }
     void CreateEnterZero();
     void CreateScanedModelPosition(int pid, std::shared_ptr<ModelPosition> modelPosition);
-    // Play loop and taps.
+    // Play loop and taps (the part PlayLoop).
     void LateUpdate() override;
     void ObjInteracted(const rt::PointerEventData& pointerEventData, const ArgArray& args);
     void AvatarClicked(AvatarController* avatarCntroller);
     void DoclickModel(AvatarController* controller);
     void ObjHideEffect(rt::SceneObject& obj);
-    // Round flow.
+    // Round flow (the part RoundFlow).
     int CurrentSecond() const { return Play().currentSecond; }
     // Raises "SetCountDown" with the value and the pause flag, then stores it.
     void SetCurrentSecond(int value);
@@ -267,19 +268,11 @@ public:
     void OnDestroy() override;
 
 private:
-    // The play loop's scan: reveals each model in view that was not shown yet; whether any is.
-    bool ScanForModels();
-    void Reveal(const ModelPosition& model, rt::SceneObject* placed, const rt::Camera& camera);
-    // The tip when nothing is in view, by the seconds played; the pointer's retarget after 20.
-    void Guide();
-    void RoundStart(std::uint64_t number);
-    void ShowTimeUp(std::uint64_t number);
-    // Destroys the play's objects and drops its state for a new one (replay and teardown).
-    void ClearPlay();
     // The play's models placed: the grid, the model requests and the placing.
     ModelPlacement placement{*this};
-    // The play under way and the count of plays.
-    PlayRound round{*this};
+    // The round's steps and the play under way, and the frame-by-frame hunt over it.
+    RoundFlow roundFlow{*this};
+    PlayLoop playLoop{*this, roundFlow};
 };
 
 }  // namespace arhunt

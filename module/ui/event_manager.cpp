@@ -1,17 +1,13 @@
 #include "module/ui/event_manager.h"
 
+#include "runtime/core/application.h"
+
 namespace arhunt {
 
-EventManager::Table& EventManager::eventInfoDic()
-{
-    static Table table;
-    return table;
-}
+EventManager::Bus& EventManager::CurrentBus() { return rt::Application::Current().Service<Bus>(); }
 
-EventManager::RaiseHook& EventManager::raiseHook()
-{
-    static RaiseHook hook;
-    return hook;
-}
+EventManager::Table& EventManager::eventInfoDic() { return CurrentBus().table; }
+
+EventManager::RaiseHook& EventManager::raiseHook() { return CurrentBus().hook; }
 
 }  // namespace arhunt

@@ -6,7 +6,9 @@
 // owner that keeps it, and one whose connection has ended is not called again, also not by a
 // raise under way. RemoveEventListener takes one registration off by its key (owner and
 // handler) and stays for callers that hold no connection. Main loop only. A raise hook, when
-// set, sees every raise (also of names nobody listens to) before the listeners run.
+// set, sees every raise (also of names nobody listens to) before the listeners run. The names,
+// their listeners and the hook belong to the current application: a module started again in
+// the same process has a bus of its own.
 #pragma once
 
 #include <array>
@@ -24,6 +26,10 @@
 #include "runtime/core/connection.h"
 #include "runtime/core/delegate.h"
 #include "runtime/core/exceptions.h"
+
+namespace rt {
+class Application;
+}
 
 namespace arhunt {
 
@@ -63,6 +69,7 @@ struct EventArgRef {
 class EventManager {
 public:
     using RaiseHook = std::function<void(std::string_view eventName, std::span<const EventArgRef> args)>;
+    // The current application's hook; it goes with the application.
     static void SetRaiseHook(RaiseHook hook) { raiseHook() = std::move(hook); }
 
     template <class... Args>
@@ -94,11 +101,13 @@ public:
     template <class... Args>
     static void EventTrigger(std::string_view eventName, Args... args)
     {
-        if (const auto& hook = raiseHook()) {
+        // Found once: the hook and the table are the same application's.
+        Bus& bus = CurrentBus();
+        if (bus.hook) {
             const std::array<EventArgRef, sizeof...(Args)> seen{EventArgRef{typeid(Args), &args}...};
-            hook(eventName, seen);
+            bus.hook(eventName, seen);
         }
-        auto& table = eventInfoDic();
+        auto& table = bus.table;
         auto it = table.find(eventName);
         if (it == table.end()) return;
         Checked<Args...>(eventName, *it->second).action.Invoke(std::move(args)...);
@@ -122,6 +131,13 @@ public:
 
 private:
     using Table = std::map<std::string, std::shared_ptr<IEventInfo>, std::less<>>;
+    // The bus of one application, one of its services.
+    struct Bus {
+        explicit Bus(rt::Application&) {}
+        Table table;
+        RaiseHook hook;
+    };
+    static Bus& CurrentBus();
     static Table& eventInfoDic();
     static RaiseHook& raiseHook();
 

@@ -32,9 +32,8 @@ void UIManager::AddTips(std::string info)
 
 std::map<std::type_index, UIElement>& UIManager::UIElementDic() const
 {
-    static std::map<std::type_index, UIElement> none;
     GameRoot* root = GameRoot::Instance.Get();
-    return root ? root->UIElementDic : none;
+    return root ? root->UIElementDic : noTable;
 }
 
 UIPanelBase* UIManager::Show(std::type_index type, int layer)

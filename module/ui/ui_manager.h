@@ -29,7 +29,7 @@ public:
 
     void Init() override;
 
-    // The window table kept by the boot object.
+    // The window table kept by the boot object; an empty one of this manager's without a boot object.
     std::map<std::type_index, UIElement>& UIElementDic() const;
 
     // `layer` is -1 (the table's layer) or 0 to 4; throws std::out_of_range otherwise.
@@ -54,6 +54,10 @@ public:
     {
         return dynamic_cast<T*>(Find(typeid(T)));
     }
+
+private:
+    // Stays empty: what the lookups see when there is no boot object.
+    mutable std::map<std::type_index, UIElement> noTable;
 };
 
 }  // namespace arhunt

@@ -1,6 +1,7 @@
 #include "runtime/core/application.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -11,7 +12,8 @@
 namespace rt {
 namespace {
 
-Application* current = nullptr;
+// Read by the threads that log (the module's log is a service of the current application).
+std::atomic<Application*> current = nullptr;
 
 std::string ComponentLabel(const Component& component, const char* hookName)
 {
@@ -43,15 +45,25 @@ Application::~Application()
     DestroyScene(*active);
     DestroyScene(*persistent);
     FlushDestroyed();
-    // Services go last, newest first: the components that used them are gone.
-    while (!services.empty()) services.pop_back();
+    // Services go last, newest first: the components that used them are gone. Each goes
+    // unlocked, since its end may still log.
+    while (true) {
+        std::shared_ptr<void> last;
+        {
+            std::lock_guard guard(serviceLock);
+            if (services.empty()) break;
+            last = std::move(services.back().instance);
+            services.pop_back();
+        }
+    }
     if (current == this) current = previous;
 }
 
 Application& Application::Current()
 {
-    if (!current) throw std::logic_error("no application is running");
-    return *current;
+    Application* running = current.load();
+    if (!running) throw std::logic_error("no application is running");
+    return *running;
 }
 
 Application* Application::TryCurrent() { return current; }

@@ -85,13 +85,18 @@ public:
     int AddSystem(FramePhase phase, std::function<void()> step);
     void RemoveSystem(int id);
 
-    // A service of this application (the physics world, the event system, the tweens), made
-    // with the application on first use and kept until its scenes are gone.
+    // A service of this application (the physics world, the event system, the tweens, the
+    // module's log), made with the application on first use and kept until its scenes are gone.
+    // Looked up from any thread; a service made on another thread than the main loop's is made
+    // there, so only one that is safe to make anywhere should be asked for off the main loop.
     template <class T>
     T& Service()
     {
         if (T* found = FindService<T>()) return *found;
+        // Made unlocked: its making may ask for other services.
         auto made = std::make_shared<T>(*this);
+        std::lock_guard guard(serviceLock);
+        if (T* found = FindServiceLocked<T>()) return *found;
         T& service = *made;
         services.push_back({typeid(T), std::move(made)});
         return service;
@@ -101,9 +106,8 @@ public:
     template <class T>
     T* FindService() const
     {
-        for (const auto& entry : services)
-            if (entry.type == typeid(T)) return static_cast<T*>(entry.instance.get());
-        return nullptr;
+        std::lock_guard guard(serviceLock);
+        return FindServiceLocked<T>();
     }
 
     Clock& clock() { return timeState; }
@@ -130,6 +134,13 @@ private:
         std::string object, method, argument;
     };
 
+    template <class T>
+    T* FindServiceLocked() const
+    {
+        for (const auto& entry : services)
+            if (entry.type == typeid(T)) return static_cast<T*>(entry.instance.get());
+        return nullptr;
+    }
     void RegisterHooks(Component* component, std::uint8_t hookMask);
     void QueueStart(Component* component);
     void RunSystems(FramePhase phase);
@@ -160,6 +171,7 @@ private:
 
     std::vector<System> systems;
     int nextSystemId = 1;
+    mutable std::mutex serviceLock;
     std::vector<ServiceEntry> services;
 
     std::mutex hostMessageLock;

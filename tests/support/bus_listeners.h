@@ -1,5 +1,5 @@
-// The event bus listeners a test registers, ended again when the test ends: the bus is
-// process-wide, and a listener left behind would run in later tests on a dead test's stack.
+// The event bus listeners a test registers, ended again when the test ends: the bus lives as
+// long as its application, and a listener left behind would run on a dead test's stack.
 #pragma once
 
 #include <string_view>

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "runtime/core/application.h"
 #include "support/temp_dir.h"
 
 namespace arhunt {
@@ -65,6 +66,22 @@ TEST(DeploySettings, ASettingIsReplacedByItsFileKeyOnly)
     EXPECT_FALSE(settings.SetValue("TrackingHost", "x")) << "keys are exact";
     EXPECT_FALSE(settings.SetValue("trackingHost ", "x"));
     EXPECT_EQ(settings.trackingHost, "http://127.0.0.1:9");
+}
+
+TEST(DeploySettings, EachApplicationHasTheSettingsItWasGiven)
+{
+    testing_support::TempDir first, second;
+    std::ofstream(second.path() / "deploy.json") << R"({"trackingHost": "https://second.test"})";
+    rt::Application app(first.path());
+    DeploySettings settings;
+    settings.trackingHost = "https://first.test";
+    DeploySettings::Set(settings);
+    {
+        // A module started again in the same process, as the app library's restart does.
+        rt::Application restarted(second.path());
+        EXPECT_EQ(DeploySettings::Current().trackingHost, "https://second.test");
+    }
+    EXPECT_EQ(DeploySettings::Current().trackingHost, "https://first.test");
 }
 
 }  // namespace

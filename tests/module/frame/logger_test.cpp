@@ -79,4 +79,17 @@ TEST_F(LoggerTest, WithoutATextTheConsoleWritesToThePlatformLog)
     EXPECT_EQ(lines.back(), "000> Log console initialized.\n001> to the log\n");
 }
 
+TEST_F(LoggerTest, ARestartedModuleBeginsWithALogOfItsOwn)
+{
+    arhunt::Logger::LogSingle("first module");
+    {
+        rt::Application restarted;
+        EXPECT_TRUE(arhunt::Logger::Lines().empty());
+        arhunt::Logger::Log("second module");
+        EXPECT_EQ(arhunt::Logger::Lines(), std::vector<std::string>{"second module"});
+    }
+    EXPECT_EQ(arhunt::Logger::Lines(), std::vector<std::string>{"first module"});
+    EXPECT_EQ(PlatformLines().back(), "second module") << "every line still reaches the platform log";
+}
+
 }  // namespace

@@ -7,12 +7,15 @@
 
 #include "module/frame/logger.h"
 #include "module/session/answer_bounds.h"
+#include "runtime/core/application.h"
 
 namespace arhunt {
 namespace {
 
 TEST(AnswerBounds, ValuesOutsideTheirRangeAreTakenAsTheNearestBoundAndLogged)
 {
+    // The log's lines are the application's.
+    rt::Application app;
     struct Case {
         int value;
         int held;

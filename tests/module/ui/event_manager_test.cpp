@@ -5,6 +5,7 @@
 
 #include "module/ui/event_catalogue.h"
 #include "module/ui/event_manager.h"
+#include "runtime/core/application.h"
 #include "support/bus_listeners.h"
 
 namespace {
@@ -21,13 +22,14 @@ struct Recorder {
     void OnPair(std::string text, int count) { calls->push_back(label + ":" + text + ":" + std::to_string(count)); }
 };
 
-// Every listener a test adds goes again when it ends.
+// The bus is the application's; every listener a test adds goes again when it ends.
 class EventManagerTest : public ::testing::Test {
 protected:
+    rt::Application app;
     testing_support::BusListeners bus;
 };
 
-TEST(EventManager, RaisingAnUnknownNameDoesNothing)
+TEST_F(EventManagerTest, RaisingAnUnknownNameDoesNothing)
 {
     EXPECT_NO_THROW(EventManager::EventTrigger(arhunt::events::SetTip, std::string("before any window")));
     EXPECT_NO_THROW(EventManager::RemoveEventListener<>("Bus.NeverRegistered", rt::Listener<>([] {})));
@@ -120,6 +122,24 @@ TEST_F(EventManagerTest, NestedRaisesCompleteFirstAndAFailurePassesToTheRaiser)
     calls.clear();
     EXPECT_THROW(EventManager::EventTrigger<int>("Bus.Outer", -1), std::runtime_error);
     EXPECT_EQ(calls, (std::vector<std::string>{"outer -1", "inner"})) << "listeners after the failure are skipped";
+}
+
+TEST_F(EventManagerTest, ARestartedModuleHasABusOfItsOwn)
+{
+    std::vector<std::string> calls;
+    Recorder first{"first", &calls};
+    bus.Add<std::string>("Bus.Restart", rt::Bind(&first, &Recorder::OnText));
+    {
+        rt::Application restarted;
+        testing_support::BusListeners restartedBus;
+        Recorder second{"second", &calls};
+        // Another signature under the same name: the first module's does not bind this one.
+        restartedBus.Add<>("Bus.Restart", rt::Bind(&second, &Recorder::OnPlain));
+        EventManager::EventTrigger<>("Bus.Restart");
+        EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+    }
+    EventManager::EventTrigger<std::string>("Bus.Restart", "x");
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "first:x"}));
 }
 
 }  // namespace
