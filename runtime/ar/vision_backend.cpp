@@ -50,6 +50,9 @@ constexpr double kCornerReach = 2.0;
 // a few features does not repeat from frame to frame, a picture does.
 constexpr int kSureInliers = 30;
 constexpr double kSureCoverage = 0.2;
+// ... or one whose aligned pixels place its inliers further from where its features' own
+// homography does than this (root mean square, in units of each inlier's precision).
+constexpr double kSureAgreement = 1.0;
 // A picture found but not yet confirmed is given up after this many frames.
 constexpr int kConfirmFrames = 3;
 // From one frame to the next a followed picture moves only so far and turns only so much.
@@ -332,11 +335,17 @@ public:
             }
             std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
+            const cv::Matx33d byFeatures = *homography;
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
             const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, request.camera, nullptr);
             if (!sighting) continue;
+            // The picture's pixels and its features must agree where the features are before one
+            // frame's word is taken: through a smear, both can be off by several pixels, each its own way.
+            const bool agree = ScaledError(Mapped(*homography, points.plane), Mapped(byFeatures, points.plane), points.precision) <=
+                               kSureAgreement;
             Found found{candidate, library[candidate].data, image, std::move(points.plane), {}, *sighting, false, MeanPrecision(points)};
-            found.sure = static_cast<int>(found.plane.size()) >= kSureInliers && Coverage(found.plane, image->sizeMetres) >= kSureCoverage;
+            found.sure = agree && static_cast<int>(found.plane.size()) >= kSureInliers &&
+                         Coverage(found.plane, image->sizeMetres) >= kSureCoverage;
             // The flow starts from where the (aligned) homography puts the points, finer than
             // the features' own positions.
             found.frame = Mapped(*homography, found.plane);
