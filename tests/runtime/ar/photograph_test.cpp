@@ -246,6 +246,25 @@ TEST_F(PhotographTest, AShakenBlurredPosterIsFollowed)
     EXPECT_LE(backend->framesSearched(), 4);
 }
 
+// A 0.3 m poster 3 m away spans about 42 pixels: through a phone's camera the frame has next
+// to no corners of it at its own scale, and the middle of the frame is searched again at twice
+// its size. (The second poster, whose detail is finest, is not found this far.)
+TEST_F(PhotographTest, AFarPosterIsFoundWithinThreeFrames)
+{
+    AddPosters(3);
+    camera->SetBackdrop(testing_support::PhotoScene(1));
+    camera->degradation = {.exposure = 0.9f, .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80};
+    for (const std::size_t index : {std::size_t{0}, std::size_t{2}}) {
+        const rt::Pose pose = Facing({0.1f, -0.05f, 3.0f}, 0.0f, 3.0f);
+        const std::size_t placed = camera->Place(posters[index], pose, kPoster);
+        Tick(3);
+        EXPECT_TRUE(Tracking(index)) << "poster " << index;
+        if (Tracking(index)) { EXPECT_LE(Error(index, pose), 4.0f) << "poster " << index; }
+        camera->Remove(placed);
+        Tick();
+    }
+}
+
 // A 0.25 m poster 1 m away, smeared by 9 pixels along its diagonal, through a phone's camera:
 // its features and its aligned pixels each place it several pixels off, each its own way, while
 // both fit their many inliers well enough. One frame's word is then not taken: it is reported
