@@ -312,8 +312,7 @@ public:
         int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
         TryCandidates(request, grey, 1.0f, result, followedCount);
         if (!result.found.empty() || followedCount >= request.maxImages) return result;
-        // The middle of the frame at twice its size; its features placed back in the frame,
-        // each as precise as a pixel of its level there.
+        // The middle of the frame at twice its size; its features placed back in the frame.
         const cv::Rect middle(grey.cols / 4, grey.rows / 4, grey.cols / 2, grey.rows / 2);
         cv::resize(grey(middle), enlarged, cv::Size(), 2.0, 2.0, cv::INTER_LINEAR);
         fineOrb->detectAndCompute(enlarged, cv::noArray(), keypoints, descriptors);
@@ -325,9 +324,10 @@ public:
     }
 
 private:
-    // Matches `keypoints` and `descriptors` (features of `grey`, each placed to `scale` pixels
-    // at its finest) against the library and adds what is found and trusted to `result`.
-    void TryCandidates(const SearchRequest& request, const cv::Mat& grey, float scale, SearchResult& result, int& followedCount)
+    // Matches `keypoints` and `descriptors` (features of `grey`, their finest level's pixel
+    // `levelPixel` frame pixels large) against the library and adds what is found and trusted
+    // to `result`.
+    void TryCandidates(const SearchRequest& request, const cv::Mat& grey, float levelPixel, SearchResult& result, int& followedCount)
     {
         const std::span<const ReferenceImage> library = request.library;
         if (descriptors.rows < settings.minInliers) return;
@@ -357,10 +357,11 @@ private:
                 const cv::KeyPoint& feature = keypoints[static_cast<std::size_t>(match.frameFeature)];
                 points.plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
                 points.frame.push_back(feature.pt);
-                // A feature is placed to about a pixel of its pyramid level.
-                points.precision.push_back(scale * static_cast<float>(std::pow(kPyramidScale, feature.octave)));
+                // A feature is placed to about a pixel of its pyramid level, and no finer than a
+                // pixel of the frame: an enlarged frame has no more detail than the frame.
+                points.precision.push_back(std::max(1.0f, levelPixel * static_cast<float>(std::pow(kPyramidScale, feature.octave))));
             }
-            std::optional<cv::Matx33d> homography = FitHomography(points, scale * kFeatureTolerance, settings.minInliers);
+            std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
