@@ -50,6 +50,9 @@ constexpr double kCornerReach = 2.0;
 // a few features does not repeat from frame to frame, a picture does.
 constexpr int kSureInliers = 30;
 constexpr double kSureCoverage = 0.2;
+// ... or one whose aligned pixels place its inliers further from where its features' own
+// homography does than this (root mean square, in units of each inlier's precision).
+constexpr double kSureAgreement = 1.0;
 // A picture found but not yet confirmed is given up after this many frames.
 constexpr int kConfirmFrames = 3;
 // From one frame to the next a followed picture moves only so far and turns only so much.
@@ -78,6 +81,10 @@ constexpr int kPyramidLevels = 6;
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // A followed picture turned this far since its last alignment is aligned again.
 constexpr double kRealignTurnDegrees = 4.0;
+// The middle of the frame searched again at twice its size: how many features, on how many levels
+// (the frame's own pyramid covers the coarser ones).
+constexpr int kFineFeatures = 500;
+constexpr int kFineLevels = 3;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
 // Matches whose features turned by more than this from the most common turn between picture
@@ -283,12 +290,15 @@ struct SearchResult {
 };
 
 // The search: the frame's features matched against the whole library, a homography for the
-// pictures with the most matches, aligned and checked. Reads only its request; one at a time.
+// pictures with the most matches, aligned and checked. Where nothing is found, the middle of
+// the frame is searched again at twice its size: a far poster (50 to 70 pixels) has next to no
+// corners FAST can take at the frame's own scale. Reads only its request; one at a time.
 class Searcher {
 public:
     explicit Searcher(const VisionSettings& settings)
         : settings(settings),
-          orb(cv::ORB::create(settings.frameFeatures, kPyramidScale, kPyramidLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10))
+          orb(cv::ORB::create(settings.frameFeatures, kPyramidScale, kPyramidLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10)),
+          fineOrb(cv::ORB::create(kFineFeatures, kPyramidScale, kFineLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10))
     {
     }
 
@@ -296,10 +306,31 @@ public:
     {
         SearchResult result;
         result.grey = std::move(request.grey);
+        if (!request.index) return result;
         const cv::Mat& grey = result.grey;
-        const std::span<const ReferenceImage> library = request.library;
         orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
-        if (descriptors.rows < settings.minInliers || !request.index) return result;
+        int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
+        TryCandidates(request, grey, 1.0f, result, followedCount);
+        if (!result.found.empty() || followedCount >= request.maxImages) return result;
+        // The middle of the frame at twice its size; its features placed back in the frame.
+        const cv::Rect middle(grey.cols / 4, grey.rows / 4, grey.cols / 2, grey.rows / 2);
+        cv::resize(grey(middle), enlarged, cv::Size(), 2.0, 2.0, cv::INTER_LINEAR);
+        fineOrb->detectAndCompute(enlarged, cv::noArray(), keypoints, descriptors);
+        for (cv::KeyPoint& feature : keypoints)
+            feature.pt = cv::Point2f(feature.pt.x * 0.5f + static_cast<float>(middle.x) - 0.25f,
+                                     feature.pt.y * 0.5f + static_cast<float>(middle.y) - 0.25f);
+        TryCandidates(request, grey, 0.5f, result, followedCount);
+        return result;
+    }
+
+private:
+    // Matches `keypoints` and `descriptors` (features of `grey`, their finest level's pixel
+    // `levelPixel` frame pixels large) against the library and adds what is found and trusted
+    // to `result`.
+    void TryCandidates(const SearchRequest& request, const cv::Mat& grey, float levelPixel, SearchResult& result, int& followedCount)
+    {
+        const std::span<const ReferenceImage> library = request.library;
+        if (descriptors.rows < settings.minInliers) return;
         std::vector<std::vector<FeatureMatch>> matches = request.index->index.Match(descriptors, settings.ratio);
         // Fewer chance matches make RANSAC's work shorter and its answer surer.
         for (std::size_t i = 0; i < matches.size() && i < library.size(); ++i)
@@ -316,7 +347,6 @@ public:
                   [&](std::size_t a, std::size_t b) { return matches[a].size() > matches[b].size(); });
         if (candidates.size() > kMaxCandidates) candidates.resize(kMaxCandidates);
 
-        int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
         for (std::size_t candidate : candidates) {
             const bool followedNow = listed(request.followedOther, candidate);
             if (!followedNow && followedCount >= request.maxImages) break;
@@ -327,30 +357,35 @@ public:
                 const cv::KeyPoint& feature = keypoints[static_cast<std::size_t>(match.frameFeature)];
                 points.plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
                 points.frame.push_back(feature.pt);
-                // A feature is placed to about a pixel of its pyramid level.
-                points.precision.push_back(static_cast<float>(std::pow(kPyramidScale, feature.octave)));
+                // A feature is placed to about a pixel of its pyramid level, and no finer than a
+                // pixel of the frame: an enlarged frame has no more detail than the frame.
+                points.precision.push_back(std::max(1.0f, levelPixel * static_cast<float>(std::pow(kPyramidScale, feature.octave))));
             }
             std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
+            const cv::Matx33d byFeatures = *homography;
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
             const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, request.camera, nullptr);
             if (!sighting) continue;
+            // The picture's pixels and its features must agree where the features are before one
+            // frame's word is taken: through a smear, both can be off by several pixels, each its own way.
+            const bool agree = ScaledError(Mapped(*homography, points.plane), Mapped(byFeatures, points.plane), points.precision) <=
+                               kSureAgreement;
             Found found{candidate, library[candidate].data, image, std::move(points.plane), {}, *sighting, false, MeanPrecision(points)};
-            found.sure = static_cast<int>(found.plane.size()) >= kSureInliers && Coverage(found.plane, image->sizeMetres) >= kSureCoverage;
+            found.sure = agree && static_cast<int>(found.plane.size()) >= kSureInliers &&
+                         Coverage(found.plane, image->sizeMetres) >= kSureCoverage;
             // The flow starts from where the (aligned) homography puts the points, finer than
             // the features' own positions.
             found.frame = Mapped(*homography, found.plane);
             result.found.push_back(std::move(found));
             if (!followedNow) ++followedCount;
         }
-        return result;
     }
 
-private:
     VisionSettings settings;
-    cv::Ptr<cv::ORB> orb;
+    cv::Ptr<cv::ORB> orb, fineOrb;
     std::vector<cv::KeyPoint> keypoints;
-    cv::Mat descriptors;
+    cv::Mat descriptors, enlarged;
 };
 
 }  // namespace

@@ -246,4 +246,53 @@ TEST_F(PhotographTest, AShakenBlurredPosterIsFollowed)
     EXPECT_LE(backend->framesSearched(), 4);
 }
 
+// A 0.3 m poster 3 m away spans about 42 pixels: through a phone's camera the frame has next
+// to no corners of it at its own scale, and the middle of the frame is searched again at twice
+// its size. (The second poster, whose detail is finest, is not found this far.)
+TEST_F(PhotographTest, AFarPosterIsFoundWithinThreeFrames)
+{
+    AddPosters(3);
+    camera->SetBackdrop(testing_support::PhotoScene(1));
+    camera->degradation = {.exposure = 0.9f, .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80};
+    for (const std::size_t index : {std::size_t{0}, std::size_t{2}}) {
+        const rt::Pose pose = Facing({0.1f, -0.05f, 3.0f}, 0.0f, 3.0f);
+        const std::size_t placed = camera->Place(posters[index], pose, kPoster);
+        Tick(3);
+        EXPECT_TRUE(Tracking(index)) << "poster " << index;
+        if (Tracking(index)) { EXPECT_LE(Error(index, pose), 4.0f) << "poster " << index; }
+        camera->Remove(placed);
+        Tick();
+    }
+}
+
+// A 0.25 m poster 1 m away, smeared by 9 pixels along its diagonal, through a phone's camera:
+// its features and its aligned pixels each place it several pixels off, each its own way, while
+// both fit their many inliers well enough. One frame's word is then not taken: it is reported
+// once another frame's features find it where it flowed, and never twice as far off as a
+// sighting placed right.
+TEST_F(PhotographTest, ASmearedPosterIsTrackedRightOrNotAtAll)
+{
+    constexpr float kSmall = 0.25f;
+    const rt::Texture poster = testing_support::PhotoPosters(5)[4];
+    ASSERT_EQ(Add(poster, "smeared", kSmall), rt::AddReferenceImageJobStatus::Success);
+    camera->SetBackdrop(rt::Illuminated(testing_support::PhotoScene(0), glm::vec3(1.0f)));
+    Tick();
+    camera->degradation = {.defocus = 0.7f, .motionBlur = {6.408136f, 6.319477f}, .exposure = 1.293664f, .gamma = 1.011752f,
+                           .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80, .seed = 1964815461};
+    const glm::quat facing(0.73670214f, -0.67621738f, 0.0f, 0.0f);  // tipped back 4.8 degrees
+    const std::size_t placed =
+        camera->Place(rt::Illuminated(poster, glm::vec3(1.0f), 0.2874531f), {{0.083176f, -0.0106092f, 1.0f}, facing}, kSmall);
+    for (int frame = 0; frame < 3; ++frame) {
+        const rt::Pose pose{{0.083176f + 0.001f * static_cast<float>(frame), -0.0106092f, 1.0f}, facing};
+        camera->Move(placed, pose);
+        Tick();
+        const rt::ARTrackedImage* image = tracker->Find(0);
+        if (image && image->trackingState == TrackingState::Tracking) {
+            EXPECT_LE(CornerError({image->transform().position(), image->transform().rotation()}, pose, {kSmall, kSmall}), 8.0f)
+                << "frame " << frame;
+        }
+    }
+}
+
 }  // namespace
+
