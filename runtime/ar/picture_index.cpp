@@ -113,6 +113,8 @@ WITH_POPCOUNT_INSTRUCTION std::vector<std::vector<FeatureMatch>> PictureIndex::M
     if (tables.empty() || frameDescriptors.empty() || frameDescriptors.type() != CV_8U || frameDescriptors.cols != 32)
         return matches;
     constexpr int kNone = std::numeric_limits<int>::max();
+    std::vector<std::pair<const Table*, std::uint32_t>> probed;
+    std::vector<std::uint32_t> entries;
     for (int query = 0; query < frameDescriptors.rows; ++query) {
         Descriptor descriptor;
         std::memcpy(descriptor.data(), frameDescriptors.ptr(query), sizeof descriptor);
@@ -137,14 +139,25 @@ WITH_POPCOUNT_INSTRUCTION std::vector<std::vector<FeatureMatch>> PictureIndex::M
                 otherDistance = std::min(otherDistance, d);
             }
         };
+        // The matching waits mostly on memory (bucket bounds and descriptors scattered over
+        // tables larger than the cache): every read is asked for before the first is used.
+        probed.clear();
         for (const Table& table : tables) {
             const std::uint32_t key = Key(table, descriptor);
             const int bits = static_cast<int>(table.bits.size());
             for (int probe = -1; probe < bits; ++probe) {
                 const std::uint32_t bucket = probe < 0 ? key : key ^ (1u << probe);
-                for (std::uint32_t at = table.start[bucket]; at < table.start[bucket + 1]; ++at) consider(table.entries[at]);
+                __builtin_prefetch(&table.start[bucket]);
+                probed.emplace_back(&table, bucket);
             }
         }
+        entries.clear();
+        for (const auto& [table, bucket] : probed)
+            for (std::uint32_t at = table->start[bucket]; at < table->start[bucket + 1]; ++at) {
+                __builtin_prefetch(&descriptors[table->entries[at]]);
+                entries.push_back(table->entries[at]);
+            }
+        for (const std::uint32_t entry : entries) consider(entry);
         if (nearest < 0 || distance > kMaxDistance) continue;
         if (otherDistance == kNone ? distance > kMaxLoneDistance : static_cast<float>(distance) >= ratio * static_cast<float>(otherDistance))
             continue;
