@@ -114,6 +114,7 @@ WITH_POPCOUNT_INSTRUCTION std::vector<std::vector<FeatureMatch>> PictureIndex::M
         return matches;
     constexpr int kNone = std::numeric_limits<int>::max();
     std::vector<std::pair<const Table*, std::uint32_t>> probed;
+    std::vector<std::span<const std::uint32_t>> buckets;
     std::vector<std::uint32_t> entries;
     for (int query = 0; query < frameDescriptors.rows; ++query) {
         Descriptor descriptor;
@@ -139,8 +140,9 @@ WITH_POPCOUNT_INSTRUCTION std::vector<std::vector<FeatureMatch>> PictureIndex::M
                 otherDistance = std::min(otherDistance, d);
             }
         };
-        // The matching waits mostly on memory (bucket bounds and descriptors scattered over
-        // tables larger than the cache): every read is asked for before the first is used.
+        // The matching waits mostly on memory (bucket bounds, then the buckets' entries, then
+        // descriptors, each scattered over tables larger than the cache): each of the three is
+        // asked for for every bucket read before the first of them is used.
         probed.clear();
         for (const Table& table : tables) {
             const std::uint32_t key = Key(table, descriptor);
@@ -148,14 +150,21 @@ WITH_POPCOUNT_INSTRUCTION std::vector<std::vector<FeatureMatch>> PictureIndex::M
             for (int probe = -1; probe < bits; ++probe) {
                 const std::uint32_t bucket = probe < 0 ? key : key ^ (1u << probe);
                 __builtin_prefetch(&table.start[bucket]);
-                probed.emplace_back(&table, bucket);
+                probed.push_back({&table, bucket});
             }
         }
+        buckets.clear();
+        for (const auto& [table, bucket] : probed) {
+            const std::uint32_t begin = table->start[bucket], end = table->start[bucket + 1];
+            if (begin == end) continue;
+            __builtin_prefetch(&table->entries[begin]);
+            buckets.push_back({table->entries.data() + begin, table->entries.data() + end});
+        }
         entries.clear();
-        for (const auto& [table, bucket] : probed)
-            for (std::uint32_t at = table->start[bucket]; at < table->start[bucket + 1]; ++at) {
-                __builtin_prefetch(&descriptors[table->entries[at]]);
-                entries.push_back(table->entries[at]);
+        for (const std::span<const std::uint32_t> bucket : buckets)
+            for (const std::uint32_t entry : bucket) {
+                __builtin_prefetch(&descriptors[entry]);
+                entries.push_back(entry);
             }
         for (const std::uint32_t entry : entries) consider(entry);
         if (nearest < 0 || distance > kMaxDistance) continue;
