@@ -17,10 +17,11 @@ constexpr int kViewMargin = 32;
 // The view is drawn at this many times its size, then brought down: where the picture is seen
 // foreshortened most, an interpolated warp would alias its fine detail into corners it does not have.
 constexpr double kSupersample = 2.0;
-// A feature this many bits or fewer from one the picture has already is left out: every
-// descriptor indexed makes the other pictures' matches less distinct (the nearest of another
-// picture comes nearer), and one the picture has already finds no more of it.
-constexpr float kKnownDistance = 50.0f;
+// A feature this many bits or fewer from one the picture has already is left out: the index
+// matches features up to 64 bits apart, so it finds little the picture's own would not, and
+// every descriptor indexed makes the other pictures' matches less distinct (the nearest of
+// another picture comes nearer).
+constexpr float kKnownDistance = 60.0f;
 
 cv::Matx33d Scaling(double x, double y)
 {
