@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -42,7 +43,8 @@ TEST(PictureAlignmentTest, APictureAFewPixelsOffIsAlignedWithTheFrame)
         // The picture's corners (plane metres: x to its right, y to its top) and where they are.
         const rt::CameraIntrinsics k = camera->intrinsics();
         std::vector<cv::Point2f> plane, truth;
-        for (const auto& [x, y] : {std::pair(-0.5f, 0.5f), {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}}) {
+        const std::pair<float, float> corners[] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+        for (const auto& [x, y] : corners) {
             plane.emplace_back(x * kWidth, y * kWidth);
             const glm::vec3 p = pose.position + pose.rotation * glm::vec3(x * kWidth, 0.0f, y * kWidth);
             truth.emplace_back(k.fx * p.x / p.z + k.cx, -k.fy * p.y / p.z + k.cy);
@@ -55,9 +57,9 @@ TEST(PictureAlignmentTest, APictureAFewPixelsOffIsAlignedWithTheFrame)
         start[2] += cv::Point2f(-6.0f, 0.0f);
         start[3] += cv::Point2f(0.0f, -6.0f);
         const cv::Matx33d aligned = rt::Align(*image, grey, cv::Matx33d(cv::getPerspectiveTransform(plane, start)));
-        std::vector<cv::Point2f> corners;
-        cv::perspectiveTransform(plane, corners, aligned);
-        for (std::size_t i = 0; i < corners.size(); ++i) EXPECT_LE(cv::norm(corners[i] - truth[i]), 1.5) << what << ", corner " << i;
+        std::vector<cv::Point2f> found;
+        cv::perspectiveTransform(plane, found, aligned);
+        for (std::size_t i = 0; i < found.size(); ++i) EXPECT_LE(cv::norm(found[i] - truth[i]), 1.5) << what << ", corner " << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/features2d.hpp>
@@ -31,7 +32,8 @@ cv::Matx33d PictureToFrame(cv::Size size, const rt::Pose& pose, const rt::Camera
 {
     const float height = kWidth * static_cast<float>(size.height) / static_cast<float>(size.width);
     std::vector<cv::Point2f> picture, frame;
-    for (const auto& [u, v] : {std::pair(0.0f, 0.0f), {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}) {
+    const std::pair<float, float> corners[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (const auto& [u, v] : corners) {
         picture.emplace_back(u * static_cast<float>(size.width) - 0.5f, v * static_cast<float>(size.height) - 0.5f);
         const glm::vec3 p = pose.position + pose.rotation * glm::vec3((u - 0.5f) * kWidth, 0.0f, (0.5f - v) * height);
         frame.emplace_back(k.fx * p.x / p.z + k.cx, -k.fy * p.y / p.z + k.cy);
