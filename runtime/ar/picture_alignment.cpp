@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -20,6 +21,11 @@ constexpr double kAlignMaxShift = 10.0;
 constexpr double kAlignMaxShiftPart = 0.15;
 // A frame area brought down to the template's size only when it is this much larger.
 constexpr double kAlignShrinkBelow = 0.9;
+// A picture foreshortened along one of the frame's axes to less than this part of the other is
+// brought down along each by its own factor: brought down alike, as far as its longer side asks,
+// its foreshortened side keeps too few pixels to be placed to a pixel (seen close up and 65
+// degrees off-axis, a third of them). Along each everywhere, it placed a 50-degree view fewer.
+constexpr double kAlignEachAxisBeyond = 2.0;
 
 // The template's outer corners (half a pixel beyond its corner pixels) mapped by `toFrame`.
 std::vector<cv::Point2f> TemplateCorners(const VisionImage& image, const cv::Matx33d& toFrame)
@@ -29,6 +35,22 @@ std::vector<cv::Point2f> TemplateCorners(const VisionImage& image, const cv::Mat
     std::vector<cv::Point2f> corners{{-0.5f, -0.5f}, {right, -0.5f}, {right, bottom}, {-0.5f, bottom}};
     cv::perspectiveTransform(corners, corners, toFrame);
     return corners;
+}
+
+// Template pixels per frame pixel along the frame's x and y where `templateToFrame` puts the
+// template's centre; none where the homography folds there.
+std::optional<cv::Point2d> TemplatePixelsPerFramePixel(const VisionImage& image, const cv::Matx33d& templateToFrame)
+{
+    const cv::Matx33d& h = templateToFrame;
+    const cv::Vec3d q = h * cv::Vec3d(0.5 * (image.alignTemplate.cols - 1), 0.5 * (image.alignTemplate.rows - 1), 1.0);
+    if (!(std::abs(q[2]) > 1e-12)) return std::nullopt;
+    const double x = q[0] / q[2], y = q[1] / q[2];
+    // The homography's derivative there: frame pixels per template pixel.
+    const cv::Matx22d toFrame((h(0, 0) - x * h(2, 0)) / q[2], (h(0, 1) - x * h(2, 1)) / q[2], (h(1, 0) - y * h(2, 0)) / q[2],
+                              (h(1, 1) - y * h(2, 1)) / q[2]);
+    if (!(std::abs(cv::determinant(toFrame)) > 1e-12)) return std::nullopt;
+    const cv::Matx22d toTemplate = toFrame.inv();
+    return cv::Point2d(std::hypot(toTemplate(0, 0), toTemplate(1, 0)), std::hypot(toTemplate(0, 1), toTemplate(1, 1)));
 }
 
 }  // namespace
@@ -45,9 +67,13 @@ cv::Matx33d Align(const VisionImage& image, const cv::Mat& frame, const cv::Matx
     // template's size: sampled every few pixels, the frame's fine detail would alias.
     cv::Mat region = frame(area);
     const double seen = std::max(cv::norm(corners[2] - corners[0]), cv::norm(corners[3] - corners[1]));
-    const double shrink = std::hypot(image.alignTemplate.cols, image.alignTemplate.rows) / seen;
-    if (shrink < kAlignShrinkBelow) {
-        const cv::Size small(std::max(1, cvRound(area.width * shrink)), std::max(1, cvRound(area.height * shrink)));
+    const double alike = std::hypot(image.alignTemplate.cols, image.alignTemplate.rows) / seen;
+    cv::Point2d shrink(alike, alike);
+    const std::optional<cv::Point2d> density = TemplatePixelsPerFramePixel(image, templateToFrame);
+    if (density && std::max(density->x, density->y) > kAlignEachAxisBeyond * std::min(density->x, density->y))
+        shrink = {std::min(1.0, density->x), std::min(1.0, density->y)};
+    if (std::min(shrink.x, shrink.y) < kAlignShrinkBelow) {
+        const cv::Size small(std::max(1, cvRound(area.width * shrink.x)), std::max(1, cvRound(area.height * shrink.y)));
         cv::resize(frame(area), region, small, 0, 0, cv::INTER_AREA);
         // resize maps edge to edge: a pixel centre x goes to (x + 0.5) s - 0.5.
         const double sx = static_cast<double>(small.width) / area.width, sy = static_cast<double>(small.height) / area.height;

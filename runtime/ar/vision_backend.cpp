@@ -21,6 +21,7 @@
 #include "runtime/ar/picture_alignment.h"
 #include "runtime/ar/picture_geometry.h"
 #include "runtime/ar/picture_index.h"
+#include "runtime/ar/steep_view.h"
 #include "runtime/ar/vision_image.h"
 #include "runtime/assets/texture.h"
 #include "runtime/core/background_worker.h"
@@ -71,6 +72,9 @@ constexpr ReferenceView kExtraViews[] = {
     {0.4, 1.0, 1.0, 300},  {0.8, 0.6, 1.0, 300},  {0.8, 1.0, 0.6, 300},  {0.7, 0.42, 1.0, 250}, {0.7, 1.0, 0.42, 250},
     {0.4, 0.6, 1.0, 200},  {0.4, 1.0, 0.6, 200},  {0.25, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}, {0.25, 1.0, 0.6, 200},
     {0.17, 1.0, 1.0, 200}, {0.17, 0.7, 1.0, 200}, {0.12, 1.0, 1.0, 150}, {0.12, 0.7, 1.0, 150}};
+// Copies of it as a camera 0.3 m from a 0.25 m picture sees it 65 degrees to either side: close
+// up, its near edge is twice as tall as its far one, and a resized copy matches only a strip of it.
+constexpr SteepView kSteepViews[] = {{65.0, 0.0, 1.2, 0.7, 250}, {-65.0, 0.0, 1.2, 0.7, 250}};
 // The optical flow's window and pyramid levels.
 const cv::Size kFlowWindow(21, 21);
 constexpr int kFlowLevels = 3;
@@ -676,6 +680,12 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         const cv::Size size(std::max(1, cvRound(features.size.width * view.scale * view.across)),
                             std::max(1, cvRound(features.size.height * view.scale * view.down)));
         const PictureFeatures seen = ViewFeatures(grey, size, view.features);
+        if (seen.descriptors.empty()) continue;
+        cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
+        addPoints(seen);
+    }
+    for (const SteepView& view : kSteepViews) {
+        const PictureFeatures seen = SteepViewFeatures(grey, features.size, view, image->descriptors);
         if (seen.descriptors.empty()) continue;
         cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
         addPoints(seen);
