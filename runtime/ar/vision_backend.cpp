@@ -84,8 +84,8 @@ constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 constexpr double kRealignTurnDegrees = 4.0;
 // The middle of the frame searched again at twice its size: how many features, on how many levels
 // (the frame's own pyramid covers the coarser ones).
-constexpr int kFineFeatures = 500;
-constexpr int kFineLevels = 3;
+constexpr int kFineFeatures = 700;
+constexpr int kFineLevels = 4;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
 // Matches whose features turned by more than this from the most common turn between picture
