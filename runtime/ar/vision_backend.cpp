@@ -52,8 +52,11 @@ constexpr int kSureInliers = 30;
 constexpr double kSureCoverage = 0.2;
 // ... or one whose aligned pixels place its inliers further from where its features' own
 // homography does than this (root mean square, in units of each inlier's precision). One
-// found on few inliers (a far poster has few) is sure where the two agree at its corners too.
+// found on few inliers (a far poster has few) is sure where the two agree at its corners too,
+// within this many times the inliers' precision: sightings placed right part there by up to
+// about 2 to 3, the few 4 px off or more that got this far by more.
 constexpr double kSureAgreement = 1.0;
+constexpr double kSureCornerAgreement = 3.0;
 // A picture found but not yet confirmed is given up after this many frames.
 constexpr int kConfirmFrames = 3;
 // From one frame to the next a followed picture moves only so far and turns only so much.
@@ -204,15 +207,15 @@ std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& plane
 }
 
 // Whether the picture's pixels, aligned from `byFeatures` to `aligned`, moved it and put its
-// corners where its features do, as precisely as those are placed (`precision`, pixels): the
-// corners lie beyond every point, and there the two part first where either is wrong. An
+// corners where its features do, for the precision its inliers are placed with (`precision`,
+// pixels): the corners lie beyond every point, and there the two part first where either is wrong. An
 // alignment that did not converge leaves the homography as it was and says nothing.
 bool CornersAgree(const VisionImage& image, const cv::Matx33d& byFeatures, const cv::Matx33d& aligned, double precision)
 {
     if (aligned == byFeatures) return false;
     const std::optional<PictureCorners> features = CornersThrough(byFeatures, image.sizeMetres);
     const std::optional<PictureCorners> pixels = CornersThrough(aligned, image.sizeMetres);
-    return features && pixels && CornerDistance(*features, *pixels) <= kCornerReach * kSureAgreement * precision;
+    return features && pixels && CornerDistance(*features, *pixels) <= kSureCornerAgreement * precision;
 }
 
 // Those of `matches` whose features turned about as most of them did, from `image` to the frame.
