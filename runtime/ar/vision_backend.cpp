@@ -53,8 +53,8 @@ constexpr double kSureCoverage = 0.2;
 // ... or one whose aligned pixels place its inliers further from where its features' own
 // homography does than this (root mean square, in units of each inlier's precision). One
 // found on few inliers (a far poster has few) is sure where the two agree at its corners too,
-// within this many times the inliers' precision: sightings placed right part there by up to
-// about 2 to 3, the few 4 px off or more that got this far by more.
+// within this many times the inliers' precision: of the sightings placed 4 px off or more that
+// get this far, one 4.3 px off parted by less, one 11 px off by 3.2.
 constexpr double kSureAgreement = 1.0;
 constexpr double kSureCornerAgreement = 3.0;
 // A picture found but not yet confirmed is given up after this many frames.
