@@ -52,8 +52,12 @@ constexpr double kCornerReach = 2.0;
 constexpr int kSureInliers = 30;
 constexpr double kSureCoverage = 0.2;
 // ... or one whose aligned pixels place its inliers further from where its features' own
-// homography does than this (root mean square, in units of each inlier's precision).
+// homography does than this (root mean square, in units of each inlier's precision). One
+// found on few inliers (a far poster has few) is sure where the two agree at its corners too,
+// within this many times the inliers' precision: of the sightings placed 4 px off or more that
+// get this far, one 4.3 px off parted by less, one 11 px off by 3.2.
 constexpr double kSureAgreement = 1.0;
+constexpr double kSureCornerAgreement = 3.0;
 // A picture found but not yet confirmed is given up after this many frames.
 constexpr int kConfirmFrames = 3;
 // From one frame to the next a followed picture moves only so far and turns only so much.
@@ -87,8 +91,8 @@ constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 constexpr double kRealignTurnDegrees = 4.0;
 // The middle of the frame searched again at twice its size: how many features, on how many levels
 // (the frame's own pyramid covers the coarser ones).
-constexpr int kFineFeatures = 500;
-constexpr int kFineLevels = 3;
+constexpr int kFineFeatures = 700;
+constexpr int kFineLevels = 4;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
 // Matches whose features turned by more than this from the most common turn between picture
@@ -204,6 +208,18 @@ std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& plane
                      RotationChange(*pose, previous->pose) > kMaxTurnDegrees))
         return std::nullopt;
     return Sighting{*corners, *pose, planeToFrame};
+}
+
+// Whether the picture's pixels, aligned from `byFeatures` to `aligned`, moved it and put its
+// corners where its features do, for the precision its inliers are placed with (`precision`,
+// pixels): the corners lie beyond every point, and there the two part first where either is wrong. An
+// alignment that did not converge leaves the homography as it was and says nothing.
+bool CornersAgree(const VisionImage& image, const cv::Matx33d& byFeatures, const cv::Matx33d& aligned, double precision)
+{
+    if (aligned == byFeatures) return false;
+    const std::optional<PictureCorners> features = CornersThrough(byFeatures, image.sizeMetres);
+    const std::optional<PictureCorners> pixels = CornersThrough(aligned, image.sizeMetres);
+    return features && pixels && CornerDistance(*features, *pixels) <= kSureCornerAgreement * precision;
 }
 
 // Those of `matches` whose features turned about as most of them did, from `image` to the frame.
@@ -376,8 +392,9 @@ private:
             const bool agree = ScaledError(Mapped(*homography, points.plane), Mapped(byFeatures, points.plane), points.precision) <=
                                kSureAgreement;
             Found found{candidate, library[candidate].data, image, std::move(points.plane), {}, *sighting, false, MeanPrecision(points)};
-            found.sure = agree && static_cast<int>(found.plane.size()) >= kSureInliers &&
-                         Coverage(found.plane, image->sizeMetres) >= kSureCoverage;
+            found.sure = agree && ((static_cast<int>(found.plane.size()) >= kSureInliers &&
+                                    Coverage(found.plane, image->sizeMetres) >= kSureCoverage) ||
+                                   CornersAgree(*image, byFeatures, *homography, found.precision));
             // The flow starts from where the (aligned) homography puts the points, finer than
             // the features' own positions.
             found.frame = Mapped(*homography, found.plane);
@@ -564,9 +581,10 @@ struct VisionBackend::State {
                 found.frame = std::move(points.frame);
             }
             // Found again where the flow took it: the features of two frames agree on where the
-            // whole picture is, as precisely as they are placed.
+            // whole picture is, as precisely as they are placed, its corners within the reach
+            // allowed beyond the points (a far poster's few points span a small part of it).
             const bool again = current != followed.end() && Unconfirmed(*current) &&
-                               CornerDistance(current->last.corners, sighting.corners) <= kMaxFeatureError * found.precision;
+                               CornerDistance(current->last.corners, sighting.corners) <= kCornerReach * kMaxFeatureError * found.precision;
             KeepEvenly(found.plane, found.frame, kMaxFollowedPoints);
             Followed picture{found.index, found.image, std::move(found.plane), std::move(found.frame), 0, sighting, 0, sighting.pose, 0};
             if (!found.sure && !again)

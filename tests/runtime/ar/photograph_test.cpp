@@ -265,6 +265,21 @@ TEST_F(PhotographTest, AFarPosterIsFoundWithinThreeFrames)
     }
 }
 
+// A poster 2.6 m away is found on a couple of dozen features over a small part of it: too few to
+// take one frame's word for by their number, but its aligned pixels put its corners where its
+// features do, and it is reported in the first frame that shows it, and right.
+TEST_F(PhotographTest, AFarPosterWhosePixelsAgreeWithItsFeaturesIsReportedAtOnce)
+{
+    AddPosters(2);
+    camera->SetBackdrop(testing_support::PhotoScene(1));
+    camera->degradation = {.exposure = 0.9f, .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80, .seed = 37};
+    const rt::Pose pose = Facing({0.26f, 0.04f, 2.6f}, 0.0f, 3.0f);
+    camera->Place(posters[0], pose, kPoster);
+    Tick();
+    ASSERT_TRUE(Tracking(0));
+    EXPECT_LE(Error(0, pose), 2.0f);
+}
+
 // A 0.25 m poster 1 m away, smeared by 9 pixels along its diagonal, through a phone's camera:
 // its features and its aligned pixels each place it several pixels off, each its own way, while
 // both fit their many inliers well enough. One frame's word is then not taken: it is reported
