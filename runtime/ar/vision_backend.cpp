@@ -71,16 +71,6 @@ constexpr ReferenceView kExtraViews[] = {
     {0.4, 1.0, 1.0, 300},  {0.8, 0.6, 1.0, 300},  {0.8, 1.0, 0.6, 300},  {0.7, 0.42, 1.0, 250}, {0.7, 1.0, 0.42, 250},
     {0.4, 0.6, 1.0, 200},  {0.4, 1.0, 0.6, 200},  {0.25, 1.0, 1.0, 200}, {0.25, 0.6, 1.0, 200}, {0.25, 1.0, 0.6, 200},
     {0.17, 1.0, 1.0, 200}, {0.17, 0.7, 1.0, 200}, {0.12, 1.0, 1.0, 150}, {0.12, 0.7, 1.0, 150}};
-// Copies of the picture smeared as a camera turning while it exposes smears it: a smear wipes
-// out the corners across it and makes new ones at the smeared edges' ends, which no sharp copy
-// has. Their size against the picture (0.28 of a 480-pixel picture is about a 0.25 m poster 1 m
-// away), the smear's length in pixels of the copy (ORB's levels make it a shorter smear of a
-// smaller copy too) and its direction, 45 degrees apart: a smear and its reverse are one.
-struct SmearedView {
-    double scale, length, degrees;
-};
-constexpr SmearedView kSmearedViews[] = {{0.28, 11.0, 0.0}, {0.28, 11.0, 45.0}, {0.28, 11.0, 90.0}, {0.28, 11.0, 135.0}};
-constexpr int kSmearedFeatures = 200;
 // The optical flow's window and pyramid levels.
 const cv::Size kFlowWindow(21, 21);
 constexpr int kFlowLevels = 3;
@@ -686,16 +676,6 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         const cv::Size size(std::max(1, cvRound(features.size.width * view.scale * view.across)),
                             std::max(1, cvRound(features.size.height * view.scale * view.down)));
         const PictureFeatures seen = ViewFeatures(grey, size, view.features);
-        if (seen.descriptors.empty()) continue;
-        cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
-        addPoints(seen);
-    }
-    for (const SmearedView& view : kSmearedViews) {
-        const cv::Size size(std::max(1, cvRound(features.size.width * view.scale)), std::max(1, cvRound(features.size.height * view.scale)));
-        const double radians = view.degrees * CV_PI / 180.0;
-        const PictureFeatures seen = ViewFeatures(grey, size, kSmearedFeatures,
-                                                  cv::Point2f(static_cast<float>(view.length * std::cos(radians)),
-                                                              static_cast<float>(view.length * std::sin(radians))));
         if (seen.descriptors.empty()) continue;
         cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
         addPoints(seen);

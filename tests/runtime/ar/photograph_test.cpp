@@ -294,57 +294,5 @@ TEST_F(PhotographTest, ASmearedPosterIsTrackedRightOrNotAtAll)
     }
 }
 
-// A 0.25 m poster 1 m away, in a library of its own, smeared by 9 pixels through a phone's camera
-// in a shop's light: the smear wipes out its sharp corners and makes others at its smeared edges'
-// ends, which the features of smeared copies of it find. It is placed right within three frames.
-struct SmearedView {
-    std::size_t poster, scene;
-    rt::CameraDegradation degradation;
-    glm::vec3 gains;
-    float falloff;
-    glm::vec3 at;
-    glm::quat facing;
-};
-
-class SmearedPosterTest : public PhotographTest, public testing::WithParamInterface<SmearedView> {};
-
-TEST_P(SmearedPosterTest, IsFoundWithinThreeFrames)
-{
-    constexpr float kSmall = 0.25f;
-    const SmearedView& view = GetParam();
-    const rt::Texture poster = testing_support::PhotoPosters(view.poster + 1)[view.poster];
-    ASSERT_EQ(Add(poster, "smeared", kSmall), rt::AddReferenceImageJobStatus::Success);
-    camera->SetBackdrop(rt::Illuminated(testing_support::PhotoScene(view.scene), view.gains));
-    Tick();
-    camera->degradation = view.degradation;
-    const std::size_t placed = camera->Place(rt::Illuminated(poster, view.gains, view.falloff), {view.at, view.facing}, kSmall);
-    bool right = false;
-    for (int frame = 0; frame < 3 && !right; ++frame) {
-        const rt::Pose pose{view.at + glm::vec3(0.001f * static_cast<float>(frame), 0.0f, 0.0f), view.facing};
-        camera->Move(placed, pose);
-        Tick();
-        const rt::ARTrackedImage* image = tracker->Find(0);
-        right = image && image->trackingState == TrackingState::Tracking &&
-                CornerError({image->transform().position(), image->transform().rotation()}, pose, {kSmall, kSmall}) <= 4.0f;
-    }
-    EXPECT_TRUE(right);
-}
-
-// Views not placed right within three frames while the pictures had no smeared copies (each
-// poster tipped back about 1 degree).
-INSTANTIATE_TEST_SUITE_P(
-    Views, SmearedPosterTest,
-    testing::Values(SmearedView{6, 0,
-                                {.motionBlur = {-8.9201479f, 1.19622874f}, .exposure = 1.11246991f, .gamma = 0.913600147f,
-                                 .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80, .seed = 472198939},
-                                {1.1f, 1.05f, 0.9f}, 0.104469612f, {0.0235395953f, 0.0262555219f, 1.0f},
-                                {0.711501837f, -0.702684164f, 0.0f, 0.0f}},
-                    SmearedView{14, 2,
-                                {.motionBlur = {-6.09632158f, -6.62079f}, .exposure = 0.705154717f, .gamma = 1.08302367f,
-                                 .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80, .seed = 1991130844},
-                                {1.1f, 1.05f, 0.9f}, 0.0242113471f, {-0.0226933751f, 0.0171708576f, 1.0f},
-                                {0.691063762f, -0.722793818f, 0.0f, 0.0f}}),
-    [](const testing::TestParamInfo<SmearedView>& info) { return "poster" + std::to_string(info.param.poster); });
-
 }  // namespace
 
