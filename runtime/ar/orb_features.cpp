@@ -1,6 +1,7 @@
 #include "runtime/ar/orb_features.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,6 +13,28 @@ namespace {
 
 // ORB's default edge threshold and patch size, and a pixel more.
 constexpr int kViewBorder = 32;
+// The FAST threshold the search takes a frame's corners with (ORB's own is 20).
+constexpr int kSmearedCornerThreshold = 10;
+
+// A point spread evenly along `smear` (pixels), as a camera turning while it exposes spreads it:
+// the segment sampled every quarter pixel, each sample shared by its four nearest kernel cells.
+cv::Mat SmearKernel(cv::Point2f smear)
+{
+    const int reach = static_cast<int>(std::ceil(0.5f * std::max(std::abs(smear.x), std::abs(smear.y)))) + 1;
+    cv::Mat kernel = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_32F);
+    const int samples = std::max(1, static_cast<int>(std::ceil(4.0 * std::hypot(smear.x, smear.y))));
+    for (int i = 0; i <= samples; ++i) {
+        const cv::Point2f at = cv::Point2f(static_cast<float>(reach), static_cast<float>(reach)) +
+                               smear * (static_cast<float>(i) / static_cast<float>(samples) - 0.5f);
+        const int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
+        const float fx = at.x - static_cast<float>(x), fy = at.y - static_cast<float>(y);
+        kernel.at<float>(y, x) += (1 - fx) * (1 - fy);
+        kernel.at<float>(y, x + 1) += fx * (1 - fy);
+        kernel.at<float>(y + 1, x) += (1 - fx) * fy;
+        kernel.at<float>(y + 1, x + 1) += fx * fy;
+    }
+    return kernel / cv::sum(kernel)[0];
+}
 
 }  // namespace
 
@@ -35,7 +58,7 @@ PictureFeatures ReferenceFeatures(const Texture& texture)
     return ViewFeatures(grey, cv::Size(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale))), 500);
 }
 
-PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count)
+PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count, cv::Point2f smear)
 {
     PictureFeatures features;
     features.size = size;
@@ -48,9 +71,14 @@ PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count)
     cv::Mat framed;
     cv::copyMakeBorder(view, framed, kViewBorder, kViewBorder, kViewBorder, kViewBorder, cv::BORDER_CONSTANT,
                        cv::Scalar(cv::mean(view)[0]));
+    // Smeared with its border, the picture's edges blend with its surroundings as in a frame.
+    if (smear != cv::Point2f()) cv::filter2D(framed, framed, -1, SmearKernel(smear), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
-    cv::ORB::create(count)->detectAndCompute(framed, cv::noArray(), keypoints, descriptors);
+    const cv::Ptr<cv::ORB> orb = cv::ORB::create(count);
+    // A smear leaves faint corners, in the picture as in a frame: they are taken as the frame's are.
+    if (smear != cv::Point2f()) orb->setFastThreshold(kSmearedCornerThreshold);
+    orb->detectAndCompute(framed, cv::noArray(), keypoints, descriptors);
     const cv::Rect2f inside(-0.5f, -0.5f, static_cast<float>(size.width), static_cast<float>(size.height));
     for (std::size_t i = 0; i < keypoints.size(); ++i) {
         cv::KeyPoint point = keypoints[i];

@@ -34,7 +34,8 @@ inline bool EnoughFeatures(const PictureFeatures& features)
     return static_cast<int>(features.keypoints.size()) >= kMinReferenceFeatures;
 }
 // `count` features of a greyscale picture brought to `size` (foreshortened, where the size's
-// proportions are not the picture's, as a view from an angle foreshortens it).
-PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count);
+// proportions are not the picture's, as a view from an angle foreshortens it), smeared along
+// `smear` (pixels of that size) where it is not zero, as a camera turning while it exposes smears it.
+PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count, cv::Point2f smear = {});
 
 }  // namespace rt

@@ -79,6 +79,16 @@ constexpr ReferenceView kExtraViews[] = {
 // Copies of it as a camera 0.3 m from a 0.25 m picture sees it 65 degrees to either side: close
 // up, its near edge is twice as tall as its far one, and a resized copy matches only a strip of it.
 constexpr SteepView kSteepViews[] = {{65.0, 0.0, 1.2, 0.7, 250}, {-65.0, 0.0, 1.2, 0.7, 250}};
+// Copies of the picture smeared as a camera turning while it exposes smears it: a smear wipes
+// out the corners across it and makes new ones at the smeared edges' ends, which no sharp copy
+// has. Their size against the picture (0.28 of a 480-pixel picture is about a 0.25 m poster 1 m
+// away), the smear's length in pixels of the copy (ORB's levels make it a shorter smear of a
+// smaller copy too) and its direction, 45 degrees apart: a smear and its reverse are one.
+struct SmearedView {
+    double scale, length, degrees;
+};
+constexpr SmearedView kSmearedViews[] = {{0.28, 11.0, 0.0}, {0.28, 11.0, 45.0}, {0.28, 11.0, 90.0}, {0.28, 11.0, 135.0}};
+constexpr int kSmearedFeatures = 200;
 // The optical flow's window and pyramid levels.
 const cv::Size kFlowWindow(21, 21);
 constexpr int kFlowLevels = 3;
@@ -275,8 +285,21 @@ std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int 
 }  // namespace
 
 // An index built on the background worker, searched with once the library is the one it indexes.
+// A second index over the pictures' smeared copies, searched only where the sharp one finds
+// nothing, so that their features never compete with sharp ones in the ratio test.
 struct PreparedPictureIndex final : ReferenceLibraryIndex {
-    PictureIndex index;
+    PictureIndex index, smeared;
+
+    void Update(std::span<const ReferenceImage> library)
+    {
+        index.Update(library);
+        std::vector<ReferenceImage> copies;
+        for (const ReferenceImage& image : library) {
+            const auto* vision = dynamic_cast<const VisionImage*>(image.data.get());
+            copies.push_back({image.name, image.size, image.index, vision ? vision->smeared : nullptr});
+        }
+        smeared.Update(copies);
+    }
 };
 
 namespace {
@@ -330,7 +353,10 @@ public:
         const cv::Mat& grey = result.grey;
         orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
         int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
-        TryCandidates(request, grey, 1.0f, result, followedCount);
+        TryCandidates(request, grey, 1.0f, result, followedCount, false);
+        if (!result.found.empty() || followedCount >= request.maxImages) return result;
+        // A smeared frame's corners are those of the pictures' smeared copies.
+        TryCandidates(request, grey, 1.0f, result, followedCount, true);
         if (!result.found.empty() || followedCount >= request.maxImages) return result;
         // The middle of the frame at twice its size; its features placed back in the frame.
         const cv::Rect middle(grey.cols / 4, grey.rows / 4, grey.cols / 2, grey.rows / 2);
@@ -339,23 +365,29 @@ public:
         for (cv::KeyPoint& feature : keypoints)
             feature.pt = cv::Point2f(feature.pt.x * 0.5f + static_cast<float>(middle.x) - 0.25f,
                                      feature.pt.y * 0.5f + static_cast<float>(middle.y) - 0.25f);
-        TryCandidates(request, grey, 0.5f, result, followedCount);
+        TryCandidates(request, grey, 0.5f, result, followedCount, false);
         return result;
     }
 
 private:
     // Matches `keypoints` and `descriptors` (features of `grey`, their finest level's pixel
     // `levelPixel` frame pixels large) against the library and adds what is found and trusted
-    // to `result`.
-    void TryCandidates(const SearchRequest& request, const cv::Mat& grey, float levelPixel, SearchResult& result, int& followedCount)
+    // to `result`; against the pictures' smeared copies where `smeared`.
+    void TryCandidates(const SearchRequest& request, const cv::Mat& grey, float levelPixel, SearchResult& result, int& followedCount,
+                       bool smeared)
     {
         const std::span<const ReferenceImage> library = request.library;
         if (descriptors.rows < settings.minInliers) return;
-        std::vector<std::vector<FeatureMatch>> matches = request.index->index.Match(descriptors, settings.ratio);
+        std::vector<std::vector<FeatureMatch>> matches =
+            (smeared ? request.index->smeared : request.index->index).Match(descriptors, settings.ratio);
+        // The picture whose features the matches at `i` are of.
+        const auto featuresOf = [&](std::size_t i) -> const VisionImage* {
+            const auto* image = dynamic_cast<const VisionImage*>(library[i].data.get());
+            return image && smeared ? image->smeared.get() : image;
+        };
         // Fewer chance matches make RANSAC's work shorter and its answer surer.
         for (std::size_t i = 0; i < matches.size() && i < library.size(); ++i)
-            if (const auto* image = dynamic_cast<const VisionImage*>(library[i].data.get()))
-                matches[i] = SameTurn(matches[i], *image, keypoints);
+            if (const VisionImage* features = featuresOf(i)) matches[i] = SameTurn(matches[i], *features, keypoints);
         const auto listed = [](const std::vector<std::size_t>& list, std::size_t i) {
             return std::find(list.begin(), list.end(), i) != list.end();
         };
@@ -371,11 +403,12 @@ private:
             const bool followedNow = listed(request.followedOther, candidate);
             if (!followedNow && followedCount >= request.maxImages) break;
             const auto* image = dynamic_cast<const VisionImage*>(library[candidate].data.get());
-            if (!image) continue;
+            const VisionImage* features = featuresOf(candidate);
+            if (!image || !features) continue;
             Matched points;
             for (const FeatureMatch& match : matches[candidate]) {
                 const cv::KeyPoint& feature = keypoints[static_cast<std::size_t>(match.frameFeature)];
-                points.plane.push_back(image->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
+                points.plane.push_back(features->planePoints[static_cast<std::size_t>(match.pictureFeature)]);
                 points.frame.push_back(feature.pt);
                 // A feature is placed to about a pixel of its pyramid level, and no finer than a
                 // pixel of the frame: an enlarged frame has no more detail than the frame.
@@ -611,7 +644,7 @@ struct VisionBackend::State {
         }
         if (index->index.Indexes(library)) return;
         auto fresh = std::make_shared<PreparedPictureIndex>();
-        fresh->index.Update(library);
+        fresh->Update(library);
         index = std::move(fresh);
     }
 
@@ -682,15 +715,15 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         const double x = widthMetres / static_cast<double>(pixels.width), y = heightMetres / pixels.height;
         return cv::Matx33d(x, 0, 0.5 * x - 0.5 * widthMetres, 0, -y, 0.5 * heightMetres - 0.5 * y, 0, 0, 1);
     };
-    const auto addPoints = [&](const PictureFeatures& taken) {
+    const auto addPoints = [&](const PictureFeatures& taken, VisionImage& to) {
         const cv::Matx33d featureToPlane = planeMap(taken.size);
         for (const cv::KeyPoint& point : taken.keypoints) {
             const cv::Vec3d p = featureToPlane * cv::Vec3d(point.pt.x, point.pt.y, 1.0);
-            image->planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]));
-            image->angles.push_back(point.angle);
+            to.planePoints.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]));
+            to.angles.push_back(point.angle);
         }
     };
-    addPoints(features);
+    addPoints(features, *image);
     // ORB is neither scale- nor affine-invariant past a point: the features of smaller and of
     // foreshortened copies find the picture across a room and seen from the side.
     const cv::Mat grey = ToGrey(texture);
@@ -700,14 +733,27 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
         const PictureFeatures seen = ViewFeatures(grey, size, view.features);
         if (seen.descriptors.empty()) continue;
         cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
-        addPoints(seen);
+        addPoints(seen, *image);
     }
     for (const SteepView& view : kSteepViews) {
         const PictureFeatures seen = SteepViewFeatures(grey, features.size, view, image->descriptors);
         if (seen.descriptors.empty()) continue;
         cv::vconcat(image->descriptors, seen.descriptors, image->descriptors);
-        addPoints(seen);
+        addPoints(seen, *image);
     }
+    auto smeared = std::make_shared<VisionImage>();
+    for (const SmearedView& view : kSmearedViews) {
+        const cv::Size size(std::max(1, cvRound(features.size.width * view.scale)), std::max(1, cvRound(features.size.height * view.scale)));
+        const double radians = view.degrees * CV_PI / 180.0;
+        const PictureFeatures seen = ViewFeatures(grey, size, kSmearedFeatures,
+                                                  cv::Point2f(static_cast<float>(view.length * std::cos(radians)),
+                                                              static_cast<float>(view.length * std::sin(radians))));
+        if (seen.descriptors.empty()) continue;
+        if (smeared->descriptors.empty()) smeared->descriptors = seen.descriptors;
+        else cv::vconcat(smeared->descriptors, seen.descriptors, smeared->descriptors);
+        addPoints(seen, *smeared);
+    }
+    if (!smeared->descriptors.empty()) image->smeared = std::move(smeared);
     const double scale = static_cast<double>(kAlignLongestSide) / std::max(grey.cols, grey.rows);
     const cv::Size templateSize(std::max(1, cvRound(grey.cols * scale)), std::max(1, cvRound(grey.rows * scale)));
     cv::resize(grey, image->alignTemplate, templateSize, 0, 0, cv::INTER_AREA);
@@ -727,7 +773,7 @@ PreparedImage VisionBackend::PrepareImage(const Texture& texture, float widthMet
 std::shared_ptr<ReferenceLibraryIndex> VisionBackend::PrepareIndex(std::span<const ReferenceImage> pictures) const
 {
     auto prepared = std::make_shared<PreparedPictureIndex>();
-    prepared->index.Update(pictures);
+    prepared->Update(pictures);
     return prepared;
 }
 

@@ -2,6 +2,7 @@
 // files include it, so OpenCV's headers stay out of everything else.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,10 @@ struct VisionImage : ReferenceImageData {
     cv::Mat alignTemplate;
     cv::Matx33d templateToPlane;
     glm::vec2 sizeMetres{0.0f};
+    // The features of smeared copies of the picture (descriptors, plane points and angles only),
+    // indexed apart from the sharp ones: they are little distinctive, and beside them they would
+    // fail true matches of other pictures' sharp views. None where the copies gave none.
+    std::shared_ptr<const VisionImage> smeared;
 };
 
 }  // namespace rt

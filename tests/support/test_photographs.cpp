@@ -82,6 +82,12 @@ std::vector<rt::Texture> PhotoPosters(std::size_t count)
     return posters;
 }
 
+rt::Texture PhotoPoster(std::size_t which)
+{
+    const cv::Mat photograph = Read(kCuts.at(which).photograph);
+    return CutOut(photograph, PosterSquare(photograph, kCuts.at(which).third), "poster-" + std::to_string(which));
+}
+
 std::vector<rt::Texture> PhotoPictures(std::size_t count)
 {
     std::vector<rt::Texture> pictures = PhotoPosters(std::min(count, kPhotoPosters));

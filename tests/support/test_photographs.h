@@ -16,6 +16,8 @@ inline constexpr std::size_t kPhotoPosters = 20;
 // The first `count` posters (at most kPhotoPosters), 480 x 480 pixels; throws
 // std::runtime_error naming the package when its photographs are not installed.
 std::vector<rt::Texture> PhotoPosters(std::size_t count);
+// Poster `which` alone (below kPhotoPosters), as PhotoPosters gives it; reads one photograph.
+rt::Texture PhotoPoster(std::size_t which);
 // The pictures there are for large libraries.
 inline constexpr std::size_t kPhotoPictures = 100;
 // The first `count` posters, then squares cut from the strips above and below the posters of

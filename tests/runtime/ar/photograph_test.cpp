@@ -309,5 +309,36 @@ TEST_F(PhotographTest, ASmearedPosterIsTrackedRightOrNotAtAll)
     }
 }
 
+// A 0.25 m poster 1 m away, in a library of its own, smeared by 9 pixels through a phone's camera
+// in a shop's light, tipped back about 1 degree: the smear wipes out its sharp corners and makes
+// others at its smeared edges' ends, which only the features of smeared copies of it find. It is
+// placed right within three frames.
+using SmearedPosterTest = PhotographTest;
+
+TEST_F(SmearedPosterTest, IsFoundWithinThreeFrames)
+{
+    constexpr float kSmall = 0.25f;
+    const glm::vec3 light(1.1f, 1.05f, 0.9f);
+    const glm::vec3 at(0.0235395953f, 0.0262555219f, 1.0f);
+    const glm::quat facing(0.711501837f, -0.702684164f, 0.0f, 0.0f);
+    const rt::Texture poster = testing_support::PhotoPoster(6);
+    ASSERT_EQ(Add(poster, "smeared", kSmall), rt::AddReferenceImageJobStatus::Success);
+    camera->SetBackdrop(rt::Illuminated(testing_support::PhotoScene(0), light));
+    Tick();
+    camera->degradation = {.motionBlur = {-8.9201479f, 1.19622874f}, .exposure = 1.11246991f, .gamma = 0.913600147f,
+                           .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80, .seed = 472198939};
+    const std::size_t placed = camera->Place(rt::Illuminated(poster, light, 0.104469612f), {at, facing}, kSmall);
+    bool right = false;
+    for (int frame = 0; frame < 3 && !right; ++frame) {
+        const rt::Pose pose{at + glm::vec3(0.001f * static_cast<float>(frame), 0.0f, 0.0f), facing};
+        camera->Move(placed, pose);
+        Tick();
+        const rt::ARTrackedImage* image = tracker->Find(0);
+        right = image && image->trackingState == TrackingState::Tracking &&
+                CornerError({image->transform().position(), image->transform().rotation()}, pose, {kSmall, kSmall}) <= 4.0f;
+    }
+    EXPECT_TRUE(right);
+}
+
 }  // namespace
 
