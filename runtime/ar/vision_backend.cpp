@@ -364,6 +364,12 @@ private:
             std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
+            // The alignment costs up to milliseconds and cannot widen the inliers' spread; nor,
+            // moving each corner a few pixels at most, does it unfold a shape no flat picture gives.
+            const std::optional<PictureCorners> byFeaturesCorners = CornersThrough(byFeatures, image->sizeMetres);
+            if (!byFeaturesCorners || !PlausibleShape(*byFeaturesCorners, cv::Size(request.camera.width, request.camera.height)) ||
+                Coverage(points.plane, image->sizeMetres) < kMinCoverage)
+                continue;
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
             const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, request.camera, nullptr);
             if (!sighting) continue;
