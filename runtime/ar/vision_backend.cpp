@@ -364,8 +364,8 @@ private:
             std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
-            // The alignment costs up to milliseconds and cannot widen the inliers' spread; nor,
-            // moving each corner a few pixels at most, does it unfold a shape no flat picture gives.
+            // Refused before the alignment, which costs up to milliseconds: it leaves the inliers and
+            // so their coverage as they are, and in the benches it never made an implausible shape plausible.
             const std::optional<PictureCorners> byFeaturesCorners = CornersThrough(byFeatures, image->sizeMetres);
             if (!byFeaturesCorners || !PlausibleShape(*byFeaturesCorners, cv::Size(request.camera.width, request.camera.height)) ||
                 Coverage(points.plane, image->sizeMetres) < kMinCoverage)
