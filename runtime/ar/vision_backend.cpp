@@ -417,6 +417,12 @@ private:
             std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
+            // Refused before the alignment, which costs up to milliseconds: it leaves the inliers and
+            // so their coverage as they are, and in the benches it never made an implausible shape plausible.
+            const std::optional<PictureCorners> byFeaturesCorners = CornersThrough(byFeatures, image->sizeMetres);
+            if (!byFeaturesCorners || !PlausibleShape(*byFeaturesCorners, cv::Size(request.camera.width, request.camera.height)) ||
+                Coverage(points.plane, image->sizeMetres) < kMinCoverage)
+                continue;
             if (settings.alignPicture) homography = Align(*image, grey, *homography);
             const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, request.camera, nullptr);
             if (!sighting) continue;
