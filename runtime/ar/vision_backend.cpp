@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -103,6 +104,8 @@ constexpr double kRealignTurnDegrees = 4.0;
 // (the frame's own pyramid covers the coarser ones).
 constexpr int kFineFeatures = 700;
 constexpr int kFineLevels = 4;
+// The enlarged middle's features matched against the smeared copies too.
+constexpr std::size_t kFineSmearedFeatures = 350;
 // Pictures tried with a homography per search: those with the most matches.
 constexpr std::size_t kMaxCandidates = 4;
 // Matches whose features turned by more than this from the most common turn between picture
@@ -366,10 +369,35 @@ public:
             feature.pt = cv::Point2f(feature.pt.x * 0.5f + static_cast<float>(middle.x) - 0.25f,
                                      feature.pt.y * 0.5f + static_cast<float>(middle.y) - 0.25f);
         TryCandidates(request, grey, 0.5f, result, followedCount, false);
+        if (!result.found.empty() || followedCount >= request.maxImages) return result;
+        // A far poster's features are those of the pictures' small copies, which the smeared
+        // copies are too; a query's cost is its own, so only the strongest features ask.
+        KeepStrongest(kFineSmearedFeatures);
+        TryCandidates(request, grey, 0.5f, result, followedCount, true);
         return result;
     }
 
 private:
+    // Keeps the `count` features of the largest response, in their order.
+    void KeepStrongest(std::size_t count)
+    {
+        if (keypoints.size() <= count) return;
+        std::vector<std::size_t> order(keypoints.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                         [&](std::size_t a, std::size_t b) { return keypoints[a].response > keypoints[b].response; });
+        order.resize(count);
+        std::sort(order.begin(), order.end());
+        std::vector<cv::KeyPoint> kept;
+        cv::Mat keptDescriptors(static_cast<int>(count), descriptors.cols, descriptors.type());
+        for (std::size_t i = 0; i < count; ++i) {
+            kept.push_back(keypoints[order[i]]);
+            descriptors.row(static_cast<int>(order[i])).copyTo(keptDescriptors.row(static_cast<int>(i)));
+        }
+        keypoints = std::move(kept);
+        descriptors = std::move(keptDescriptors);
+    }
+
     // Matches `keypoints` and `descriptors` (features of `grey`, their finest level's pixel
     // `levelPixel` frame pixels large) against the library and adds what is found and trusted
     // to `result`; against the pictures' smeared copies where `smeared`.
