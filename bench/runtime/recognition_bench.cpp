@@ -186,8 +186,8 @@ void Following(benchmark::State& state)
 void MeasuringTheSmear(benchmark::State& state)
 {
     SetUp(state);
-    const std::vector<rt::Texture> stranger = testing_support::PhotoPosters(testing_support::kPhotoPosters);
-    const rt::CameraFrame frame = Pan(&stranger.back()).front();
+    const rt::Texture stranger = testing_support::PhotoPoster(testing_support::kPhotoPosters - 1);
+    const rt::CameraFrame frame = Pan(&stranger).front();
     const cv::Mat grey(frame.height, frame.width, CV_8UC1, const_cast<std::uint8_t*>(frame.grey.data()));
     for (auto _ : state) benchmark::DoNotOptimize(rt::FrameSmear(grey));
 }

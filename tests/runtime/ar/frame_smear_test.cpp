@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <opencv2/core.hpp>
 
+#include "runtime/ar/camera_degradation.h"
 #include "runtime/ar/frame_smear.h"
 #include "runtime/ar/simulated_camera.h"
 #include "support/test_photographs.h"
