@@ -23,6 +23,7 @@
 
 #include "plain_orb_pipeline.h"
 #include "runtime/ar/camera_degradation.h"
+#include "runtime/ar/frame_smear.h"
 #include "runtime/ar/simulated_camera.h"
 #include "runtime/ar/vision_backend.h"
 #include "runtime/core/platform_log.h"
@@ -179,6 +180,18 @@ void Following(benchmark::State& state)
     state.counters["searched"] =
         benchmark::Counter(static_cast<double>(backend.framesSearched() - searchedBefore), benchmark::Counter::kAvgIterations);
 }
+
+// The measure of a 640 x 480 frame's smear that decides whether the search tries the pictures'
+// smeared copies.
+void MeasuringTheSmear(benchmark::State& state)
+{
+    SetUp(state);
+    const rt::Texture stranger = testing_support::PhotoPoster(testing_support::kPhotoPosters - 1);
+    const rt::CameraFrame frame = Pan(&stranger).front();
+    const cv::Mat grey(frame.height, frame.width, CV_8UC1, const_cast<std::uint8_t*>(frame.grey.data()));
+    for (auto _ : state) benchmark::DoNotOptimize(rt::FrameSmear(grey));
+}
+BENCHMARK(MeasuringTheSmear)->Unit(benchmark::kMicrosecond);
 
 // A poster added to the library: its features and those of its smaller and foreshortened
 // copies, and its alignment template. The tracker's add job runs this within the frame it is

@@ -18,6 +18,7 @@
 #include <opencv2/video/tracking.hpp>
 
 #include "runtime/ar/camera_source.h"
+#include "runtime/ar/frame_smear.h"
 #include "runtime/ar/orb_features.h"
 #include "runtime/ar/picture_alignment.h"
 #include "runtime/ar/picture_geometry.h"
@@ -358,9 +359,12 @@ public:
         int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
         TryCandidates(request, grey, 1.0f, result, followedCount, false);
         if (!result.found.empty() || followedCount >= request.maxImages) return result;
-        // A smeared frame's corners are those of the pictures' smeared copies.
-        TryCandidates(request, grey, 1.0f, result, followedCount, true);
-        if (!result.found.empty() || followedCount >= request.maxImages) return result;
+        // A smeared frame's corners are those of the pictures' smeared copies; a sharp frame
+        // has no use for them.
+        if (LooksSmeared(grey)) {
+            TryCandidates(request, grey, 1.0f, result, followedCount, true);
+            if (!result.found.empty() || followedCount >= request.maxImages) return result;
+        }
         // The middle of the frame at twice its size; its features placed back in the frame.
         const cv::Rect middle(grey.cols / 4, grey.rows / 4, grey.cols / 2, grey.rows / 2);
         cv::resize(grey(middle), enlarged, cv::Size(), 2.0, 2.0, cv::INTER_LINEAR);
