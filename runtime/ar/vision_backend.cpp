@@ -199,9 +199,13 @@ double MeanPrecision(const Matched& points)
 }
 
 // The sighting `planeToFrame` gives of `image` if it can be trusted, fitted to `points` within
-// `maxError`; `previous` is the picture in the last frame, if followed.
+// `maxError`; `previous` is the picture in the last frame, if followed, and `turnHeld` whether
+// its pose's turn holds the new one to it too. A picture not yet confirmed is held to where its
+// corners were only: it is mostly a far one, whose few points fix its turn poorly (20 to 27
+// degrees apart from frame to frame while its corners moved 1 to 3 pixels), and it is not
+// reported before a later search finds it again where it went.
 std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& planeToFrame, const Matched& points, double maxError,
-                              const CameraFrame& camera, const Sighting* previous)
+                              const CameraFrame& camera, const Sighting* previous, bool turnHeld = true)
 {
     const std::optional<PictureCorners> corners = CornersThrough(planeToFrame, image.sizeMetres);
     if (!corners || !PlausibleShape(*corners, cv::Size(camera.width, camera.height))) return std::nullopt;
@@ -219,7 +223,7 @@ std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& plane
         return std::nullopt;
     const double diagonal = Diagonal(*corners);
     if (previous && (CornerDistance(*corners, previous->corners) > std::max(kMaxJumpPixels, kMaxJump * diagonal) ||
-                     RotationChange(*pose, previous->pose) > kMaxTurnDegrees))
+                     (turnHeld && RotationChange(*pose, previous->pose) > kMaxTurnDegrees)))
         return std::nullopt;
     return Sighting{*corners, *pose, planeToFrame};
 }
@@ -536,7 +540,7 @@ struct VisionBackend::State {
                 picture.sinceAlignment = 0;
             }
             const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
-            const std::optional<Sighting> sighting = Trust(*picture.image, *homography, points, maxError, frame, &picture.last);
+            const std::optional<Sighting> sighting = Trust(*picture.image, *homography, points, maxError, frame, &picture.last, !Unconfirmed(picture));
             if (!sighting) continue;
             // After an alignment the points start again from where the picture's pixels put them.
             if (realign) points.frame = Mapped(*homography, points.plane);
@@ -645,7 +649,7 @@ struct VisionBackend::State {
                 if (!homography) continue;
                 // The points are where the search's features and alignment put them, then flowed: as
                 // precise as those, not as the flow alone.
-                const std::optional<Sighting> moved = Trust(*found.image, *homography, points, kMaxFeatureError, frame, &found.sighting);
+                const std::optional<Sighting> moved = Trust(*found.image, *homography, points, kMaxFeatureError, frame, &found.sighting, found.sure);
                 if (!moved) continue;
                 sighting = *moved;
                 found.plane = std::move(points.plane);
