@@ -13,8 +13,6 @@ namespace {
 
 // ORB's default edge threshold and patch size, and a pixel more.
 constexpr int kViewBorder = 32;
-// The FAST threshold the search takes a frame's corners with (ORB's own is 20).
-constexpr int kSmearedCornerThreshold = 10;
 
 // A point spread evenly along `smear` (pixels), as a camera turning while it exposes spreads it:
 // the segment sampled every quarter pixel, each sample shared by its four nearest kernel cells.
@@ -77,7 +75,7 @@ PictureFeatures ViewFeatures(const cv::Mat& grey, cv::Size size, int count, cv::
     cv::Mat descriptors;
     const cv::Ptr<cv::ORB> orb = cv::ORB::create(count);
     // A smear leaves faint corners, in the picture as in a frame: they are taken as the frame's are.
-    if (smear != cv::Point2f()) orb->setFastThreshold(kSmearedCornerThreshold);
+    if (smear != cv::Point2f()) orb->setFastThreshold(kFrameCornerThreshold);
     orb->detectAndCompute(framed, cv::noArray(), keypoints, descriptors);
     const cv::Rect2f inside(-0.5f, -0.5f, static_cast<float>(size.width), static_cast<float>(size.height));
     for (std::size_t i = 0; i < keypoints.size(); ++i) {

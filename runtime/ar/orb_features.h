@@ -14,6 +14,9 @@ class Texture;
 
 // A reference picture needs at least this many features to be recognised reliably.
 inline constexpr int kMinReferenceFeatures = 60;
+// The FAST threshold a camera frame's corners are taken with (ORB's own is 20): a frame's are
+// fainter than a picture's, through noise, blur and light.
+inline constexpr int kFrameCornerThreshold = 10;
 // Reference pictures are brought down to this longest side before their features are taken:
 // about the size they have in a camera frame, and it keeps large pictures cheap.
 inline constexpr int kReferenceLongestSide = 480;

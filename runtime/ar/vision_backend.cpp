@@ -348,8 +348,8 @@ class Searcher {
 public:
     explicit Searcher(const VisionSettings& settings)
         : settings(settings),
-          orb(cv::ORB::create(settings.frameFeatures, kPyramidScale, kPyramidLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10)),
-          fineOrb(cv::ORB::create(kFineFeatures, kPyramidScale, kFineLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, 10))
+          orb(cv::ORB::create(settings.frameFeatures, kPyramidScale, kPyramidLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, kFrameCornerThreshold)),
+          fineOrb(cv::ORB::create(kFineFeatures, kPyramidScale, kFineLevels, 31, 0, 2, cv::ORB::FAST_SCORE, 31, kFrameCornerThreshold))
     {
     }
 
