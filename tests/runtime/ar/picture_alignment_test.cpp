@@ -47,7 +47,8 @@ TEST(PictureAlignmentTest, APictureAFewPixelsOffIsAlignedWithTheFrame)
         for (const auto& [x, y] : corners) {
             plane.emplace_back(x * kWidth, y * kWidth);
             const glm::vec3 p = pose.position + pose.rotation * glm::vec3(x * kWidth, 0.0f, y * kWidth);
-            truth.emplace_back(k.fx * p.x / p.z + k.cx, -k.fy * p.y / p.z + k.cy);
+            const glm::vec2 seen = ar_test::ToFramePixel(k, p);
+            truth.emplace_back(seen.x, seen.y);
         }
         // Started from corners moved 6 pixels apart from each other, as features bunched in
         // one part of the picture place them.

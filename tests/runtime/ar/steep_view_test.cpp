@@ -36,7 +36,8 @@ cv::Matx33d PictureToFrame(cv::Size size, const rt::Pose& pose, const rt::Camera
     for (const auto& [u, v] : corners) {
         picture.emplace_back(u * static_cast<float>(size.width) - 0.5f, v * static_cast<float>(size.height) - 0.5f);
         const glm::vec3 p = pose.position + pose.rotation * glm::vec3((u - 0.5f) * kWidth, 0.0f, (0.5f - v) * height);
-        frame.emplace_back(k.fx * p.x / p.z + k.cx, -k.fy * p.y / p.z + k.cy);
+        const glm::vec2 seen = ar_test::ToFramePixel(k, p);
+        frame.emplace_back(seen.x, seen.y);
     }
     return cv::Matx33d(cv::getPerspectiveTransform(picture, frame));
 }

@@ -26,6 +26,12 @@ inline rt::Pose Facing(glm::vec3 position, float yawDegrees = 0.0f, float tiltDe
     return {position, turned * upright};
 }
 
+// Where the camera with intrinsics `k` shows point `p` (camera space: x right, y up, z ahead).
+inline glm::vec2 ToFramePixel(const rt::CameraIntrinsics& k, glm::vec3 p)
+{
+    return {k.fx * p.x / p.z + k.cx, -k.fy * p.y / p.z + k.cy};
+}
+
 inline float AngleDegrees(const glm::quat& a, const glm::quat& b)
 {
     return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
@@ -57,7 +63,7 @@ protected:
         const rt::Pose& device = camera->devicePose;
         const auto project = [&](const rt::Pose& pose, glm::vec3 corner) {
             const glm::vec3 local = glm::inverse(device.rotation) * (pose.position + pose.rotation * corner - device.position);
-            return glm::vec2(k.fx * local.x / local.z + k.cx, -k.fy * local.y / local.z + k.cy);
+            return ToFramePixel(k, local);
         };
         float largest = 0.0f;
         for (const glm::vec2 sign : {glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)}) {
