@@ -82,9 +82,7 @@ void Move(rt::SimulatedCamera& camera, glm::vec3 position, std::array<float, 2> 
 const rt::SceneObject* PlacedModel(int place)
 {
     const arhunt::MainSceneLogic* logic = arhunt::MainSceneLogic::Instance.Get();
-    if (!logic) return nullptr;
-    const auto placed = logic->Play().m_Instantiated.find(place);
-    return placed == logic->Play().m_Instantiated.end() ? nullptr : placed->second.Get();
+    return logic ? logic->Play().PlacedAt(place) : nullptr;
 }
 
 // Yaw and pitch that look from the device at the model placed at `place`, the yaw the shorter

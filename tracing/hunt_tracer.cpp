@@ -26,9 +26,7 @@ const char* StateName(rt::TrackingState state)
 const rt::SceneObject* PlacedModel(int place)
 {
     const arhunt::MainSceneLogic* logic = arhunt::MainSceneLogic::Instance.Get();
-    if (!logic) return nullptr;
-    const auto placed = logic->Play().m_Instantiated.find(place);
-    return placed == logic->Play().m_Instantiated.end() ? nullptr : placed->second.Get();
+    return logic ? logic->Play().PlacedAt(place) : nullptr;
 }
 
 // A world position to a tenth of a millimetre: the float's own digits would say nothing more.

@@ -117,8 +117,7 @@ bool PlayLoop::ScanForModels()
         const glm::vec3 farProbe = ray.GetPoint(static_cast<float>(pattern.end));
         if (!ProbesReach(nearProbe, farProbe, model.position, logic.scanDistanceStart, logic.scanDistanceEnd)) continue;
         inView = true;
-        rt::SceneObject* placed = nullptr;
-        if (const auto it = round.Play().m_Instantiated.find(model.locationNum); it != round.Play().m_Instantiated.end()) placed = it->second.Get();
+        rt::SceneObject* placed = round.Play().PlacedAt(model.locationNum);
         if (placed) {
             const auto boxes = placed->GetComponentsInChildren<rt::BoxCollider>(true);
             const float distance = glm::distance(cameraPosition, placed->transform().position());
@@ -177,8 +176,7 @@ void PlayLoop::Guide()
             const int num = listed.locationNum;
             if (!round.Play().m_ModelTemplateDictionary.contains(num) || round.Play().m_InstantiatedNameDictionary.contains(num)) continue;
             if (Listed(round.Play().checkTargetNum, num)) continue;
-            const auto placed = round.Play().m_Instantiated.find(num);
-            rt::SceneObject* object = placed == round.Play().m_Instantiated.end() ? nullptr : placed->second.Get();
+            rt::SceneObject* object = round.Play().PlacedAt(num);
             round.Play().target = object;
             pointer->SetTarget(object);
             pointer->SetTargetName(num);

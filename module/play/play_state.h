@@ -72,6 +72,13 @@ struct PlayState {
     // Retry pacing of failed model and trigger-image downloads.
     std::map<const ModelPosition*, DownloadRetry> modelRetryPause;
     std::map<std::string, DownloadRetry> imageRetryPause;
+
+    // The object placed at `place` (a model, shown or still hidden), or null where none is.
+    rt::SceneObject* PlacedAt(int place) const
+    {
+        const auto placed = m_Instantiated.find(place);
+        return placed == m_Instantiated.end() ? nullptr : placed->second.Get();
+    }
 };
 
 }  // namespace arhunt
