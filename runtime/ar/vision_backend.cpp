@@ -200,10 +200,10 @@ double MeanPrecision(const Matched& points)
 
 // The sighting `planeToFrame` gives of `image` if it can be trusted, fitted to `points` within
 // `maxError`; `previous` is the picture in the last frame, if followed, and `turnHeld` whether
-// its pose's turn holds the new one to it too. A picture not yet confirmed is held to where its
-// corners were only: it is mostly a far one, whose few points fix its turn poorly (20 to 27
-// degrees apart from frame to frame while its corners moved 1 to 3 pixels), and it is not
-// reported before a later search finds it again where it went.
+// its pose's turn holds the new one to it too. A picture not yet confirmed, and one handed over
+// from the search, is held to where its corners were only: it is mostly a far one, whose few
+// points fix its turn poorly (20 to 27 degrees apart from frame to frame while its corners moved
+// 1 to 3 pixels); the first is not reported before a later search finds it again where it went.
 std::optional<Sighting> Trust(const VisionImage& image, const cv::Matx33d& planeToFrame, const Matched& points, double maxError,
                               const CameraFrame& camera, const Sighting* previous, bool turnHeld = true)
 {
@@ -648,8 +648,11 @@ struct VisionBackend::State {
                 const std::optional<cv::Matx33d> homography = FitHomography(points, kFlowTolerance, settings.minInliers);
                 if (!homography) continue;
                 // The points are where the search's features and alignment put them, then flowed: as
-                // precise as those, not as the flow alone.
-                const std::optional<Sighting> moved = Trust(*found.image, *homography, points, kMaxFeatureError, frame, &found.sighting, found.sure);
+                // precise as those, not as the flow alone. Held to where its corners were only: the
+                // picture found is mostly a far or smeared one, whose turn its few points fix poorly
+                // (a sure one seen 20.7 degrees turned while its corners moved 1.1 pixels), and the
+                // flow holds its turn from here on.
+                const std::optional<Sighting> moved = Trust(*found.image, *homography, points, kMaxFeatureError, frame, &found.sighting, false);
                 if (!moved) continue;
                 sighting = *moved;
                 found.plane = std::move(points.plane);
