@@ -23,6 +23,7 @@
 #include "runtime/ar/picture_alignment.h"
 #include "runtime/ar/picture_geometry.h"
 #include "runtime/ar/picture_index.h"
+#include "runtime/ar/pose_fit.h"
 #include "runtime/ar/steep_view.h"
 #include "runtime/ar/vision_image.h"
 #include "runtime/assets/texture.h"
@@ -290,6 +291,16 @@ std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int 
     return cv::Matx33d(homography);
 }
 
+// The homography of the picture's RANSAC pose through `camera`, which keeps only its inliers in
+// `points`; none below `minInliers`.
+std::optional<cv::Matx33d> FitPicturePose(Matched& points, const CameraIntrinsics& camera, double tolerance, int minInliers)
+{
+    std::vector<unsigned char> mask;
+    const std::optional<cv::Matx33d> homography = FitPose(points.plane, points.frame, camera, tolerance, minInliers, mask);
+    if (homography) points.Keep(mask);
+    return homography;
+}
+
 }  // namespace
 
 // An index built on the background worker, searched with once the library is the one it indexes.
@@ -450,7 +461,11 @@ private:
                 // pixel of the frame: an enlarged frame has no more detail than the frame.
                 points.precision.push_back(std::max(1.0f, levelPixel * static_cast<float>(std::pow(kPyramidScale, feature.octave))));
             }
-            std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
+            // Matches spread along a smear, or bunched on a far picture, let a free homography take
+            // a shape no camera gives: there the picture's pose is fitted instead.
+            std::optional<cv::Matx33d> homography =
+                smeared || levelPixel < 1.0f ? FitPicturePose(points, request.camera.intrinsics, kFeatureTolerance, settings.minInliers)
+                                             : FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
             // Refused before the alignment, which costs up to milliseconds: it leaves the inliers and
