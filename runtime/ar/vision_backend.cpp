@@ -295,6 +295,10 @@ std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int 
 // `points`; none below `minInliers`.
 std::optional<cv::Matx33d> FitPicturePose(Matched& points, const CameraIntrinsics& camera, double tolerance, int minInliers)
 {
+    // A pose is a homography: where none gathers `minInliers`, hardly a pose does, and a free fit
+    // finds that out at a fraction of the cost (a search that finds nothing has such candidates).
+    Matched free = points;
+    if (!FitHomography(free, tolerance, minInliers)) return std::nullopt;
     std::vector<unsigned char> mask;
     const std::optional<cv::Matx33d> homography = FitPose(points.plane, points.frame, camera, tolerance, minInliers, mask);
     if (homography) points.Keep(mask);
