@@ -97,7 +97,7 @@ TEST(PoseFitTest, FindsThePoseWhereAFreeHomographyTakesAShapeNoCameraGives)
     }
 }
 
-TEST(PoseFitTest, RefusesTooFewMatchesAndMatchesOfNoPicture)
+TEST(PoseFitTest, RefusesTooFewMatchesAndMatchesOfNoPictureOrSpot)
 {
     const Scene scene = Smeared(0.0, 0.0, 9);
     std::vector<unsigned char> inliers;
@@ -109,6 +109,13 @@ TEST(PoseFitTest, RefusesTooFewMatchesAndMatchesOfNoPicture)
     for (std::size_t i = 0; i < scene.plane.size(); ++i)
         chance.emplace_back(static_cast<float>(rng.uniform(0.0, 640.0)), static_cast<float>(rng.uniform(0.0, 480.0)));
     EXPECT_FALSE(rt::FitPose(scene.plane, chance, kCamera, kTolerance, kMinInliers, inliers));
+    // Matches of one spot of the picture fix no pose; those of one line across it fix none either,
+    // and must not stop the search (the tracker refuses them for their coverage).
+    const std::vector<cv::Point2f> spot(scene.plane.size(), scene.plane[0]);
+    EXPECT_FALSE(rt::FitPose(spot, scene.frame, kCamera, kTolerance, kMinInliers, inliers));
+    std::vector<cv::Point2f> line;
+    for (const cv::Point2f& p : scene.plane) line.emplace_back(p.x, 0.5f * p.x);
+    EXPECT_NO_THROW(rt::FitPose(line, rt::Projected(scene.truth, line, kCamera), kCamera, kTolerance, kMinInliers, inliers));
 }
 
 }  // namespace
