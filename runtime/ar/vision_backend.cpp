@@ -375,12 +375,13 @@ public:
         if (!request.index) return result;
         const cv::Mat& grey = result.grey;
         orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
+        frameSmeared = LooksSmeared(grey);
         int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
         TryCandidates(request, grey, 1.0f, result, followedCount, false);
         if (!result.found.empty() || followedCount >= request.maxImages) return result;
         // A smeared frame's corners are those of the pictures' smeared copies; a sharp frame
         // has no use for them.
-        if (LooksSmeared(grey)) {
+        if (frameSmeared) {
             TryCandidates(request, grey, 1.0f, result, followedCount, true);
             if (!result.found.empty() || followedCount >= request.maxImages) return result;
         }
@@ -465,11 +466,13 @@ private:
                 // pixel of the frame: an enlarged frame has no more detail than the frame.
                 points.precision.push_back(std::max(1.0f, levelPixel * static_cast<float>(std::pow(kPyramidScale, feature.octave))));
             }
-            // Matches spread along a smear, or bunched on a far picture, let a free homography take
-            // a shape no camera gives: there the picture's pose is fitted instead.
+            // Matches spread along a smear (of a smeared frame, sharp or smeared copies alike), or
+            // bunched on a far picture, let a free homography take a shape no camera gives: there
+            // the picture's pose is fitted instead.
             std::optional<cv::Matx33d> homography =
-                smeared || levelPixel < 1.0f ? FitPicturePose(points, request.camera.intrinsics, kFeatureTolerance, settings.minInliers)
-                                             : FitHomography(points, kFeatureTolerance, settings.minInliers);
+                smeared || frameSmeared || levelPixel < 1.0f
+                    ? FitPicturePose(points, request.camera.intrinsics, kFeatureTolerance, settings.minInliers)
+                    : FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
             // Refused before the alignment, which costs up to milliseconds: it leaves the inliers and
@@ -501,6 +504,7 @@ private:
     cv::Ptr<cv::ORB> orb, fineOrb;
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors, enlarged;
+    bool frameSmeared = false;  // whether the frame searched looks smeared
 };
 
 }  // namespace
