@@ -8,8 +8,9 @@ namespace rt {
 
 namespace {
 
-// RANSAC's draws at most: matches of a smeared or far picture are mostly chance ones, and a
-// draw is cheap beside the alignment that follows.
+// RANSAC's draws at most: matches of a smeared or far picture are mostly chance ones. So many
+// draws are dear (on chance candidates they doubled a search that finds nothing with three
+// pictures), so the search asks for a pose only where a free homography was found.
 constexpr int kIterations = 500;
 constexpr double kConfidence = 0.995;
 // Passes of refining the pose on its inliers and taking the inliers of the refined pose.
