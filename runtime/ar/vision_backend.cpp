@@ -23,6 +23,7 @@
 #include "runtime/ar/picture_alignment.h"
 #include "runtime/ar/picture_geometry.h"
 #include "runtime/ar/picture_index.h"
+#include "runtime/ar/pose_fit.h"
 #include "runtime/ar/steep_view.h"
 #include "runtime/ar/vision_image.h"
 #include "runtime/assets/texture.h"
@@ -290,6 +291,20 @@ std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int 
     return cv::Matx33d(homography);
 }
 
+// The homography of the picture's RANSAC pose through `camera`, which keeps only its inliers in
+// `points`; none below `minInliers`.
+std::optional<cv::Matx33d> FitPicturePose(Matched& points, const CameraIntrinsics& camera, double tolerance, int minInliers)
+{
+    // A pose is a homography: where none gathers `minInliers`, hardly a pose does, and a free fit
+    // finds that out at a fraction of the cost (a search that finds nothing has such candidates).
+    Matched free = points;
+    if (!FitHomography(free, tolerance, minInliers)) return std::nullopt;
+    std::vector<unsigned char> mask;
+    const std::optional<cv::Matx33d> homography = FitPose(points.plane, points.frame, camera, tolerance, minInliers, mask);
+    if (homography) points.Keep(mask);
+    return homography;
+}
+
 }  // namespace
 
 // An index built on the background worker, searched with once the library is the one it indexes.
@@ -360,12 +375,13 @@ public:
         if (!request.index) return result;
         const cv::Mat& grey = result.grey;
         orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
+        frameSmeared = LooksSmeared(grey);
         int followedCount = static_cast<int>(request.followedWell.size() + request.followedOther.size());
         TryCandidates(request, grey, 1.0f, result, followedCount, false);
         if (!result.found.empty() || followedCount >= request.maxImages) return result;
         // A smeared frame's corners are those of the pictures' smeared copies; a sharp frame
         // has no use for them.
-        if (LooksSmeared(grey)) {
+        if (frameSmeared) {
             TryCandidates(request, grey, 1.0f, result, followedCount, true);
             if (!result.found.empty() || followedCount >= request.maxImages) return result;
         }
@@ -450,7 +466,13 @@ private:
                 // pixel of the frame: an enlarged frame has no more detail than the frame.
                 points.precision.push_back(std::max(1.0f, levelPixel * static_cast<float>(std::pow(kPyramidScale, feature.octave))));
             }
-            std::optional<cv::Matx33d> homography = FitHomography(points, kFeatureTolerance, settings.minInliers);
+            // Matches spread along a smear (of a smeared frame, sharp or smeared copies alike), or
+            // bunched on a far picture, let a free homography take a shape no camera gives: there
+            // the picture's pose is fitted instead.
+            std::optional<cv::Matx33d> homography =
+                smeared || frameSmeared || levelPixel < 1.0f
+                    ? FitPicturePose(points, request.camera.intrinsics, kFeatureTolerance, settings.minInliers)
+                    : FitHomography(points, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
             // Refused before the alignment, which costs up to milliseconds: it leaves the inliers and
@@ -482,6 +504,7 @@ private:
     cv::Ptr<cv::ORB> orb, fineOrb;
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors, enlarged;
+    bool frameSmeared = false;  // whether the frame searched looks smeared
 };
 
 }  // namespace
