@@ -102,12 +102,10 @@ constexpr int kPyramidLevels = 6;
 constexpr std::uint64_t kFitSeed = 0x2545F4914F6CDD1DULL;
 // A followed picture turned this far since its last alignment is aligned again.
 constexpr double kRealignTurnDegrees = 4.0;
-// The middle of the frame searched again at twice its size: how many features, on how many levels.
-// Three levels, 2 to 1.39 times the frame's scale: the frame's own pyramid covers the coarser
-// ones, and a fourth (1.16) is within a step of the frame's finest; its features cost a sixth
-// more queries and found no hard view more, only 2 of 180 close views (docs/benchmarks.md).
-constexpr int kFineFeatures = 600;
-constexpr int kFineLevels = 3;
+// The middle of the frame searched again at twice its size: how many features, on how many levels
+// (the frame's own pyramid covers the coarser ones).
+constexpr int kFineFeatures = 700;
+constexpr int kFineLevels = 4;
 // The enlarged middle's features matched against the smeared copies too.
 constexpr std::size_t kFineSmearedFeatures = 350;
 // Pictures tried with a homography per search: those with the most matches.
