@@ -25,11 +25,11 @@ std::array<cv::Point2f, 4> PlaneCorners(glm::vec2 size)
     return {cv::Point2f(-x, y), cv::Point2f(x, y), cv::Point2f(x, -y), cv::Point2f(-x, -y)};
 }
 
-cv::Matx33d CameraMatrix(const CameraIntrinsics& k) { return {k.fx, 0, k.cx, 0, k.fy, k.cy, 0, 0, 1}; }
-
 double Cross(cv::Point2f a, cv::Point2f b) { return static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x; }
 
 }  // namespace
+
+cv::Matx33d CameraMatrix(const CameraIntrinsics& k) { return {k.fx, 0, k.cx, 0, k.fy, k.cy, 0, 0, 1}; }
 
 std::optional<PictureCorners> CornersThrough(const cv::Matx33d& planeToFrame, glm::vec2 size)
 {

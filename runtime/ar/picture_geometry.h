@@ -49,6 +49,8 @@ double Overlap(const PictureCorners& a, const PictureCorners& b);
 // The angle in degrees between two poses' rotations.
 double RotationChange(const PlanePose& a, const PlanePose& b);
 
+// The camera's matrix of its intrinsics, as OpenCV takes it.
+cv::Matx33d CameraMatrix(const CameraIntrinsics& camera);
 // The pose that puts the picture where `planeToFrame` says; none without a solution in front.
 std::optional<PlanePose> SolvePose(const cv::Matx33d& planeToFrame, glm::vec2 size, const CameraIntrinsics& camera);
 // The pose in the world's axes (y up) with the picture's frame (x width, y face, z top).

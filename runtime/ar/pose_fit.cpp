@@ -4,6 +4,8 @@
 
 #include <opencv2/calib3d.hpp>
 
+#include "runtime/ar/picture_geometry.h"
+
 namespace rt {
 
 namespace {
@@ -15,8 +17,6 @@ constexpr int kIterations = 500;
 constexpr double kConfidence = 0.995;
 // Passes of refining the pose on its inliers and taking the inliers of the refined pose.
 constexpr int kRefinements = 4;
-
-cv::Matx33d CameraMatrix(const CameraIntrinsics& k) { return {k.fx, 0, k.cx, 0, k.fy, k.cy, 0, 0, 1}; }
 
 // Marks the points `rvec`, `tvec` places within `tolerance`; how many.
 int MarkInliers(const std::vector<cv::Point3f>& object, const std::vector<cv::Point2f>& frame, const cv::Matx33d& k,
