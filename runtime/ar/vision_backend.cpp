@@ -539,7 +539,9 @@ struct VisionBackend::State {
                 homography = Align(*picture.image, grey, *homography);
                 picture.sinceAlignment = 0;
             }
-            const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
+            // A picture not yet confirmed has points that are the search's features flowed on, no
+            // more precise than those (as when it was adopted), and its pose is not reported.
+            const double maxError = realign || Unconfirmed(picture) ? kMaxFeatureError : kMaxFlowError;
             const std::optional<Sighting> sighting = Trust(*picture.image, *homography, points, maxError, frame, &picture.last, !Unconfirmed(picture));
             if (!sighting) continue;
             // After an alignment the points start again from where the picture's pixels put them.
