@@ -131,4 +131,31 @@ TEST_F(SearchThreadTest, AFarPosterFoundOnFewFeaturesIsFollowedUntilASecondSearc
     EXPECT_LE(error, 4.0f);
 }
 
+// A 0.25 m poster of smooth texture 1.5 m away, under shop light: its corners are in a few
+// places, and its inliers, though many, span too little of it to place the rest of it by; the
+// alignment of its pixels from their affine map does, over the whole picture, and the next
+// search confirms it where it flowed.
+TEST_F(SearchThreadTest, AFarPosterWhoseFeaturesAreBunchedIsPlacedByItsPixels)
+{
+    constexpr float kSmall = 0.25f;
+    const rt::Texture poster = testing_support::PhotoPoster(19);
+    ASSERT_EQ(Add(poster, "far", kSmall), rt::AddReferenceImageJobStatus::Success);
+    camera->SetBackdrop(rt::Illuminated(testing_support::PhotoScene(0), {1.15f, 1.0f, 0.75f}));
+    camera->degradation = {.exposure = 1.2667f, .gamma = 0.9099f, .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80, .seed = 2879572203u};
+    const rt::Pose start = ar_test::Facing({0.0738f, 0.0672f, 1.5f}, 0.0f, -4.13f);
+    const std::size_t placed = camera->Place(rt::Illuminated(poster, {1.15f, 1.0f, 0.75f}, 0.023f), start, kSmall);
+    float error = -1.0f;
+    for (int frame = 0; frame < 3 && error < 0.0f; ++frame) {
+        rt::Pose pose = start;
+        pose.position.x += 0.001f * static_cast<float>(frame);
+        camera->Move(placed, pose);
+        FrameAfterSearch();
+        const rt::ARTrackedImage* image = tracker->Find(0);
+        if (image && image->trackingState == rt::TrackingState::Tracking)
+            error = CornerError({image->transform().position(), image->transform().rotation()}, pose, {kSmall, kSmall});
+    }
+    ASSERT_GE(error, 0.0f) << "not reported within three frames";
+    EXPECT_LE(error, 4.0f);
+}
+
 }  // namespace
