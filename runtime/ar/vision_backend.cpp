@@ -20,6 +20,7 @@
 #include "runtime/ar/camera_source.h"
 #include "runtime/ar/frame_smear.h"
 #include "runtime/ar/orb_features.h"
+#include "runtime/ar/picture_agreement.h"
 #include "runtime/ar/picture_alignment.h"
 #include "runtime/ar/picture_geometry.h"
 #include "runtime/ar/picture_index.h"
@@ -46,6 +47,9 @@ constexpr double kMaxFeatureError = 2.0;
 constexpr double kMaxFlowError = 1.2;
 // Points bunched in a small part of the picture say little about where the rest of it is.
 constexpr double kMinCoverage = 0.05;
+// ... unless its features are many and the picture's pixels, aligned from them, fit them and agree
+// with the frame at least this well (normalised cross-correlation) over the whole picture.
+constexpr double kMinPixelAgreement = 0.9;
 // The picture's corners lie beyond its points: there the pose and the homography may part by
 // this many times the points' own error before they disagree.
 constexpr double kCornerReach = 2.0;
@@ -274,6 +278,41 @@ std::vector<FeatureMatch> SameTurn(const std::vector<FeatureMatch>& matches, con
     return kept;
 }
 
+// The affine map from the plane to the frame that fits `points` best (least squares): where the
+// points span a small part of the picture, a homography's perspective part is fixed by next to
+// nothing and throws its far corners off, while a far picture is seen all but affinely.
+std::optional<cv::Matx33d> AffineFit(const Matched& points)
+{
+    const int count = static_cast<int>(points.plane.size());
+    if (count < 3) return std::nullopt;
+    cv::Mat from(count, 3, CV_64F), to(count, 2, CV_64F);
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        from.at<double>(i, 0) = points.plane[at].x;
+        from.at<double>(i, 1) = points.plane[at].y;
+        from.at<double>(i, 2) = 1.0;
+        to.at<double>(i, 0) = points.frame[at].x;
+        to.at<double>(i, 1) = points.frame[at].y;
+    }
+    cv::Mat map;
+    if (!cv::solve(from, to, map, cv::DECOMP_SVD)) return std::nullopt;
+    return cv::Matx33d(map.at<double>(0, 0), map.at<double>(1, 0), map.at<double>(2, 0), map.at<double>(0, 1),
+                       map.at<double>(1, 1), map.at<double>(2, 1), 0.0, 0.0, 1.0);
+}
+
+// Puts in place of `points` (bunched in one part of the picture) points spread over the whole
+// picture, its features' own, placed where `planeToFrame` puts them, as precisely as the points
+// were: the picture's pixels placed it, and its flow needs points all over it.
+void SpreadOver(Matched& points, const VisionImage& image, const cv::Matx33d& planeToFrame)
+{
+    const float precision = static_cast<float>(MeanPrecision(points));
+    points.plane = image.planePoints;
+    points.frame = points.plane;
+    KeepEvenly(points.plane, points.frame, kMaxFollowedPoints);
+    points.frame = Mapped(planeToFrame, points.plane);
+    points.precision.assign(points.plane.size(), precision);
+}
+
 // A RANSAC homography from the plane to the frame, which keeps only its inliers in `points`;
 // none below `minInliers`.
 std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int minInliers)
@@ -478,10 +517,18 @@ private:
             // Refused before the alignment, which costs up to milliseconds: it leaves the inliers and
             // so their coverage as they are, and in the benches it never made an implausible shape plausible.
             const std::optional<PictureCorners> byFeaturesCorners = CornersThrough(byFeatures, image->sizeMetres);
-            if (!byFeaturesCorners || !PlausibleShape(*byFeaturesCorners, cv::Size(request.camera.width, request.camera.height)) ||
-                Coverage(points.plane, image->sizeMetres) < kMinCoverage)
+            if (!byFeaturesCorners || !PlausibleShape(*byFeaturesCorners, cv::Size(request.camera.width, request.camera.height)))
                 continue;
-            if (settings.alignPicture) homography = Align(*image, grey, *homography);
+            bool byPixels = false;
+            if (Coverage(points.plane, image->sizeMetres) >= kMinCoverage) {
+                if (settings.alignPicture) homography = Align(*image, grey, *homography);
+            } else if (const std::optional<cv::Matx33d> placed = PlacedByPixels(*image, grey, points, smeared)) {
+                homography = placed;
+                SpreadOver(points, *image, *placed);
+                byPixels = true;
+            } else {
+                continue;
+            }
             const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, request.camera, nullptr);
             if (!sighting) continue;
             // The picture's pixels and its features must agree where the features are before one
@@ -489,7 +536,9 @@ private:
             const bool agree = ScaledError(Mapped(*homography, points.plane), Mapped(byFeatures, points.plane), points.precision) <=
                                kSureAgreement;
             Found found{candidate, library[candidate].data, image, std::move(points.plane), {}, *sighting, false, MeanPrecision(points)};
-            found.sure = agree && ((static_cast<int>(found.plane.size()) >= kSureInliers &&
+            // One placed by its pixels is never sure on one search's word: its inliers cover too
+            // little of it, and its points are its own, spread over it.
+            found.sure = !byPixels && agree && ((static_cast<int>(found.plane.size()) >= kSureInliers &&
                                     Coverage(found.plane, image->sizeMetres) >= kSureCoverage) ||
                                    CornersAgree(*image, byFeatures, *homography, found.precision));
             // The flow starts from where the (aligned) homography puts the points, finer than
@@ -498,6 +547,25 @@ private:
             result.found.push_back(std::move(found));
             if (!followedNow) ++followedCount;
         }
+    }
+
+    // Where a picture's many inliers are bunched in a small part of it (a far poster of smooth
+    // texture has corners in few places), the homography its pixels align to from them, if they
+    // fit the inliers and agree with the frame over the whole picture. The alignment, started from
+    // the inliers' affine map, moves it far; a second one from where it stopped settles it. Not
+    // from the smeared copies, whose features and pixels are each off their own way.
+    std::optional<cv::Matx33d> PlacedByPixels(const VisionImage& image, const cv::Mat& grey, const Matched& points, bool smeared) const
+    {
+        if (!settings.alignPicture || smeared || static_cast<int>(points.plane.size()) < kSureInliers) return std::nullopt;
+        const std::optional<cv::Matx33d> start = AffineFit(points);
+        if (!start) return std::nullopt;
+        const cv::Matx33d moved = Align(image, grey, *start);
+        if (moved == *start) return std::nullopt;
+        const cv::Matx33d aligned = Align(image, grey, moved);
+        if (ScaledError(Mapped(aligned, points.plane), points.frame, points.precision) > kMaxFeatureError ||
+            PixelAgreement(image, grey, aligned) < kMinPixelAgreement)
+            return std::nullopt;
+        return aligned;
     }
 
     VisionSettings settings;
@@ -562,7 +630,9 @@ struct VisionBackend::State {
                 homography = Align(*picture.image, grey, *homography);
                 picture.sinceAlignment = 0;
             }
-            const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
+            // A picture not yet confirmed has points that are the search's features flowed on, no
+            // more precise than those (as when it was adopted), and its pose is not reported.
+            const double maxError = realign || Unconfirmed(picture) ? kMaxFeatureError : kMaxFlowError;
             const std::optional<Sighting> sighting = Trust(*picture.image, *homography, points, maxError, frame, &picture.last, !Unconfirmed(picture));
             if (!sighting) continue;
             // After an alignment the points start again from where the picture's pixels put them.
