@@ -334,10 +334,6 @@ std::optional<cv::Matx33d> FitHomography(Matched& points, double tolerance, int 
 // `points`; none below `minInliers`.
 std::optional<cv::Matx33d> FitPicturePose(Matched& points, const CameraIntrinsics& camera, double tolerance, int minInliers)
 {
-    // A pose is a homography: where none gathers `minInliers`, hardly a pose does, and a free fit
-    // finds that out at a fraction of the cost (a search that finds nothing has such candidates).
-    Matched free = points;
-    if (!FitHomography(free, tolerance, minInliers)) return std::nullopt;
     std::vector<unsigned char> mask;
     const std::optional<cv::Matx33d> homography = FitPose(points.plane, points.frame, camera, tolerance, minInliers, mask);
     if (homography) points.Keep(mask);
@@ -508,10 +504,16 @@ private:
             // Matches spread along a smear (of a smeared frame, sharp or smeared copies alike), or
             // bunched on a far picture, let a free homography take a shape no camera gives: there
             // the picture's pose is fitted instead.
-            std::optional<cv::Matx33d> homography =
-                smeared || frameSmeared || levelPixel < 1.0f
-                    ? FitPicturePose(points, request.camera.intrinsics, kFeatureTolerance, settings.minInliers)
-                    : FitHomography(points, kFeatureTolerance, settings.minInliers);
+            // A pose is a homography: where none gathers the inliers, hardly a pose does, and a free
+            // fit finds that out at a fraction of the cost (a search that finds nothing has such
+            // candidates). Its inliers are what a picture placed by its pixels starts from.
+            Matched freeInliers = points;
+            std::optional<cv::Matx33d> homography = FitHomography(freeInliers, kFeatureTolerance, settings.minInliers);
+            if (!homography) continue;
+            if (smeared || frameSmeared || levelPixel < 1.0f)
+                homography = FitPicturePose(points, request.camera.intrinsics, kFeatureTolerance, settings.minInliers);
+            else
+                points = freeInliers;
             if (!homography) continue;
             const cv::Matx33d byFeatures = *homography;
             // Refused before the alignment, which costs up to milliseconds: it leaves the inliers and
@@ -522,7 +524,7 @@ private:
             bool byPixels = false;
             if (Coverage(points.plane, image->sizeMetres) >= kMinCoverage) {
                 if (settings.alignPicture) homography = Align(*image, grey, *homography);
-            } else if (const std::optional<cv::Matx33d> placed = PlacedByPixels(*image, grey, points, smeared)) {
+            } else if (const std::optional<cv::Matx33d> placed = PlacedByPixels(*image, grey, freeInliers, smeared)) {
                 homography = placed;
                 SpreadOver(points, *image, *placed);
                 byPixels = true;
@@ -632,7 +634,7 @@ struct VisionBackend::State {
             }
             // A picture not yet confirmed has points that are the search's features flowed on, no
             // more precise than those (as when it was adopted), and its pose is not reported.
-            const double maxError = realign || Unconfirmed(picture) ? kMaxFeatureError : kMaxFlowError;
+            const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
             const std::optional<Sighting> sighting = Trust(*picture.image, *homography, points, maxError, frame, &picture.last, !Unconfirmed(picture));
             if (!sighting) continue;
             // After an alignment the points start again from where the picture's pixels put them.

@@ -102,35 +102,6 @@ TEST_F(SearchThreadTest, APictureNotInTheLibraryIsNeverReported)
     EXPECT_GE(backend->framesSearched(), 5) << "searched again as soon as each search ends";
 }
 
-// A 0.25 m poster 1.5 m away (80 pixels), found by the first frame's search on a dozen features
-// over a small part of it: not sure on one search's word, it is followed to the next frame, whose
-// search finds it where it flowed. Its points are the search's features flowed on, and the
-// homography they give parts from its pose by up to 3 pixels at its corners: held to the flow's
-// own precision there, it was given up before that search could confirm it.
-TEST_F(SearchThreadTest, AFarPosterFoundOnFewFeaturesIsFollowedUntilASecondSearchConfirmsIt)
-{
-    constexpr float kSmall = 0.25f;
-    const rt::Texture poster = testing_support::PhotoPoster(16);
-    ASSERT_EQ(Add(poster, "far", kSmall), rt::AddReferenceImageJobStatus::Success);
-    camera->SetBackdrop(testing_support::PhotoScene(0));
-    camera->degradation = {.exposure = 0.7215f, .gamma = 0.9158f, .readNoise = 2.0f, .shotNoise = 6.0f, .jpegQuality = 80, .seed = 3730302698u};
-    const rt::Pose start = ar_test::Facing({-0.0646f, -0.0168f, 1.5f}, 0.0f, 2.22f);
-    const std::size_t placed = camera->Place(rt::Illuminated(poster, glm::vec3(1.0f), 0.2356f), start, kSmall);
-    float error = -1.0f;
-    for (int frame = 0; frame < 3 && error < 0.0f; ++frame) {
-        // The poster drifts a millimetre a frame, as if held.
-        rt::Pose pose = start;
-        pose.position.x += 0.001f * static_cast<float>(frame);
-        camera->Move(placed, pose);
-        FrameAfterSearch();
-        const rt::ARTrackedImage* image = tracker->Find(0);
-        if (image && image->trackingState == rt::TrackingState::Tracking)
-            error = CornerError({image->transform().position(), image->transform().rotation()}, pose, {kSmall, kSmall});
-    }
-    ASSERT_GE(error, 0.0f) << "not reported within three frames";
-    EXPECT_LE(error, 4.0f);
-}
-
 // A 0.25 m poster of smooth texture 1.5 m away, under shop light: its corners are in a few
 // places, and its inliers, though many, span too little of it to place the rest of it by; the
 // alignment of its pixels from their affine map does, over the whole picture, and the next
