@@ -140,6 +140,17 @@ double RotationChange(const PlanePose& a, const PlanePose& b)
     return std::acos(cosine) * 180.0 / CV_PI;
 }
 
+double ViewingAngle(const PlanePose& pose)
+{
+    cv::Matx33d rotation;
+    cv::Rodrigues(pose.rvec, rotation);
+    const cv::Vec3d face(rotation(0, 2), rotation(1, 2), rotation(2, 2));
+    const double distance = cv::norm(pose.tvec);
+    if (!(distance > 0.0)) return 90.0;
+    const double cosine = std::min(1.0, std::abs(face.dot(pose.tvec)) / distance);
+    return std::acos(cosine) * 180.0 / CV_PI;
+}
+
 std::optional<PlanePose> SolvePose(const cv::Matx33d& planeToFrame, glm::vec2 size, const CameraIntrinsics& camera)
 {
     // A grid of plane points through the homography: the whole picture takes part, whatever

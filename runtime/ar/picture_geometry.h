@@ -48,6 +48,9 @@ double Diagonal(const PictureCorners& corners);
 double Overlap(const PictureCorners& a, const PictureCorners& b);
 // The angle in degrees between two poses' rotations.
 double RotationChange(const PlanePose& a, const PlanePose& b);
+// The angle in degrees between the picture's face and the camera's line of sight to its centre:
+// 0 seen face-on, whatever part of the frame it is in.
+double ViewingAngle(const PlanePose& pose);
 
 // The camera's matrix of its intrinsics, as OpenCV takes it.
 cv::Matx33d CameraMatrix(const CameraIntrinsics& camera);

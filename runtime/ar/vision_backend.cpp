@@ -90,12 +90,19 @@ constexpr SteepView kSteepViews[] = {{65.0, 0.0, 1.2, 0.7, 250}, {-65.0, 0.0, 1.
 // out the corners across it and makes new ones at the smeared edges' ends, which no sharp copy
 // has. Their size against the picture (0.28 of a 480-pixel picture is about a 0.25 m poster 1 m
 // away), the smear's length in pixels of the copy (ORB's levels make it a shorter smear of a
-// smaller copy too) and its direction, 45 degrees apart: a smear and its reverse are one.
+// smaller copy too) and its direction, 45 degrees apart: a smear and its reverse are one. Two
+// lengths, 9 and 13 px, find more smeared and far posters than one of 11.
 struct SmearedView {
     double scale, length, degrees;
 };
-constexpr SmearedView kSmearedViews[] = {{0.28, 11.0, 0.0}, {0.28, 11.0, 45.0}, {0.28, 11.0, 90.0}, {0.28, 11.0, 135.0}};
+constexpr SmearedView kSmearedViews[] = {{0.28, 9.0, 0.0},  {0.28, 9.0, 45.0},  {0.28, 9.0, 90.0},  {0.28, 9.0, 135.0},
+                                         {0.28, 13.0, 0.0}, {0.28, 13.0, 45.0}, {0.28, 13.0, 90.0}, {0.28, 13.0, 135.0}};
 constexpr int kSmearedFeatures = 200;
+// The smeared copies are the picture face-on: a picture placed from their features at more than
+// this angle to the line of sight is their error, not its view (through the smear, such finds of
+// a picture whose one side has no corners were 4 to 25 px off, every one; those placed right were
+// within 20 degrees).
+constexpr double kMaxSmearedViewingAngle = 20.0;
 // The optical flow's window and pyramid levels.
 const cv::Size kFlowWindow(21, 21);
 constexpr int kFlowLevels = 3;
@@ -532,7 +539,7 @@ private:
                 continue;
             }
             const std::optional<Sighting> sighting = Trust(*image, *homography, points, kMaxFeatureError, request.camera, nullptr);
-            if (!sighting) continue;
+            if (!sighting || (smeared && ViewingAngle(sighting->pose) > kMaxSmearedViewingAngle)) continue;
             // The picture's pixels and its features must agree where the features are before one
             // frame's word is taken: through a smear, both can be off by several pixels, each its own way.
             const bool agree = ScaledError(Mapped(*homography, points.plane), Mapped(byFeatures, points.plane), points.precision) <=
