@@ -510,10 +510,10 @@ private:
             }
             // Matches spread along a smear (of a smeared frame, sharp or smeared copies alike), or
             // bunched on a far picture, let a free homography take a shape no camera gives: there
-            // the picture's pose is fitted instead.
-            // A pose is a homography: where none gathers the inliers, hardly a pose does, and a free
-            // fit finds that out at a fraction of the cost (a search that finds nothing has such
-            // candidates). Its inliers are what a picture placed by its pixels starts from.
+            // the picture's pose is fitted instead. A pose is a homography, so where no free one
+            // gathers the inliers hardly a pose does, and the free fit finds that out at a fraction
+            // of the cost (a search that finds nothing has such candidates). The free fit's inliers
+            // are also what a picture placed by its pixels starts from.
             Matched freeInliers = points;
             std::optional<cv::Matx33d> homography = FitHomography(freeInliers, kFeatureTolerance, settings.minInliers);
             if (!homography) continue;
@@ -639,8 +639,6 @@ struct VisionBackend::State {
                 homography = Align(*picture.image, grey, *homography);
                 picture.sinceAlignment = 0;
             }
-            // A picture not yet confirmed has points that are the search's features flowed on, no
-            // more precise than those (as when it was adopted), and its pose is not reported.
             const double maxError = realign ? kMaxFeatureError : kMaxFlowError;
             const std::optional<Sighting> sighting = Trust(*picture.image, *homography, points, maxError, frame, &picture.last, !Unconfirmed(picture));
             if (!sighting) continue;
